@@ -9,6 +9,7 @@
 #include "platform/engine/math.h"
 #include "platform/engine/methods.h"
 #include "platform/engine/random.h"
+#include "platform/engine/rendering.h"
 #include "platform/engine/routine.h"
 #include "platform/engine/runtime.h"
 #include "platform/engine/transform.h"
