@@ -60,9 +60,10 @@ public:
     virtual void OnEnable() {}
     virtual void OnDisable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
-    virtual void FixedUpdate() {}
+    // The base versions mark the class as not needing the call, so frames skip it.
+    virtual void Update() { m_NoUpdate = true; }
+    virtual void LateUpdate() { m_NoLateUpdate = true; }
+    virtual void FixedUpdate() { m_NoFixedUpdate = true; }
     virtual void OnDestroy() {}
     virtual void OnTriggerEnter(Collider* other) {}
     virtual void OnTriggerExit(Collider* other) {}
@@ -85,6 +86,9 @@ private:
     bool m_Awoken = false;
     bool m_Started = false;
     bool m_Destroyed = false;
+    bool m_NoUpdate = false;
+    bool m_NoLateUpdate = false;
+    bool m_NoFixedUpdate = false;
 };
 
 }  // namespace engine

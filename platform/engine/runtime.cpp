@@ -14,6 +14,7 @@ struct Runtime::InvokeSlot {
     float period = -1;   // below 0: one-shot
     uint64_t frame = 0;  // scheduled in this frame: runs in a later one
     uint32_t generation = 0;
+    uint32_t listIndex = 0;  // position in the component's pending list
     bool live = false;
 };
 
@@ -97,6 +98,7 @@ void Runtime::AttachComponent(GameObject& go, std::unique_ptr<Component> c) {
     raw->m_GameObject = &go;
     raw->m_Id = m_NextId++;
     m_ComponentsById[raw->m_Id] = raw;
+    m_AllComponents.push_back(raw);
     go.m_Components.push_back(std::move(c));
     if (m_BuildDepth > 0)
         m_PendingAwake.push_back(raw);
@@ -238,6 +240,7 @@ void Runtime::ProcessDestroys() {
 void Runtime::Compact() {
     if (!m_NeedsCompact) return;
     m_NeedsCompact = false;
+    std::erase_if(m_AllComponents, [](Component* c) { return c->m_Destroyed; });
     for (auto& o : m_Objects)
         if (!o->m_Destroyed)
             std::erase_if(o->m_Components,
@@ -429,6 +432,7 @@ void Runtime::ScheduleInvoke(Component& c, std::string_view method, float delay,
     s.period = period;
     s.frame = m_Time.frameCount;
     s.live = true;
+    s.listIndex = static_cast<uint32_t>(c.m_Invokes.size());
     c.m_Invokes.push_back(slot);
     m_InvokeHeap.push_back({s.due, m_InvokeSeq++, slot, s.generation});
     std::push_heap(m_InvokeHeap.begin(), m_InvokeHeap.end(), kHeapCmp);
@@ -438,12 +442,10 @@ void Runtime::FreeInvoke(uint32_t slot) {
     InvokeSlot& s = m_InvokeSlots[slot];
     if (!s.live) return;
     auto& list = s.component->m_Invokes;
-    for (size_t i = 0; i < list.size(); ++i)
-        if (list[i] == slot) {
-            list[i] = list.back();
-            list.pop_back();
-            break;
-        }
+    uint32_t moved = list.back();
+    list[s.listIndex] = moved;
+    m_InvokeSlots[moved].listIndex = s.listIndex;
+    list.pop_back();
     s.live = false;
     s.component = nullptr;
     ++s.generation;
@@ -493,7 +495,11 @@ void Runtime::RunTimedCalls() {
             later.push_back({s.due, m_InvokeSeq++, e.slot, s.generation});
         }
         if (c->m_Destroyed) continue;
-        Guarded(("Invoke " + method->first + " failed").c_str(), [&] { method->second(*c); });
+        try {
+            method->second(*c);
+        } catch (const std::exception& ex) {
+            Log::Error("Invoke " + method->first + " failed: " + ex.what());
+        }
     }
     for (auto& e : later) {
         m_InvokeHeap.push_back(e);
@@ -643,48 +649,40 @@ void Runtime::Frame(float unscaledDelta) {
         m_FixedAccumulator -= m_Time.fixedDeltaTime;
         m_Time.fixedTime += m_Time.fixedDeltaTime;
         m_Time.inFixedStep = true;
-        size_t count = m_Objects.size();
+        size_t count = m_AllComponents.size();
         for (size_t i = 0; i < count; ++i) {
-            GameObject* o = m_Objects[i].get();
-            if (o->m_Destroyed || o->m_PendingDestroy || !o->m_ActiveInHierarchy) continue;
-            for (size_t j = 0; j < o->m_Components.size(); ++j) {
-                Component* c = o->m_Components[j].get();
-                if (c->m_Enabled && c->m_Started && !c->m_Destroyed)
-                    Guarded("FixedUpdate failed", [&] { c->FixedUpdate(); });
-            }
+            Component* c = m_AllComponents[i];
+            if (!c->m_Enabled || !c->m_Started || c->m_Destroyed || c->m_NoFixedUpdate) continue;
+            const GameObject* o = c->m_GameObject;
+            if (!o->m_ActiveInHierarchy || o->m_PendingDestroy) continue;
+            Guarded("FixedUpdate failed", [&] { c->FixedUpdate(); });
         }
         RunSystems(Phase::FixedStep);
         m_Time.inFixedStep = false;
     }
 
     RunStartPass();
-    size_t count = m_Objects.size();
+    size_t count = m_AllComponents.size();
     for (size_t i = 0; i < count; ++i) {
-        GameObject* o = m_Objects[i].get();
-        if (o->m_Destroyed || o->m_PendingDestroy || !o->m_ActiveInHierarchy) continue;
-        for (size_t j = 0; j < o->m_Components.size(); ++j) {
-            Component* c = o->m_Components[j].get();
-            if (c->m_Enabled && c->m_Started && !c->m_Destroyed) {
-                try {
-                    c->Update();
-                } catch (const std::exception& e) {
-                    Log::Error(std::string("Update failed: ") + e.what());
-                }
-            }
-            if (o->m_Destroyed || !o->m_ActiveInHierarchy) break;
+        Component* c = m_AllComponents[i];
+        if (!c->m_Enabled || !c->m_Started || c->m_Destroyed || c->m_NoUpdate) continue;
+        const GameObject* o = c->m_GameObject;
+        if (!o->m_ActiveInHierarchy || o->m_PendingDestroy) continue;
+        try {
+            c->Update();
+        } catch (const std::exception& e) {
+            Log::Error(std::string("Update failed: ") + e.what());
         }
     }
     RunTimedCalls();
     RunRoutines();
-    count = m_Objects.size();
+    count = m_AllComponents.size();
     for (size_t i = 0; i < count; ++i) {
-        GameObject* o = m_Objects[i].get();
-        if (o->m_Destroyed || o->m_PendingDestroy || !o->m_ActiveInHierarchy) continue;
-        for (size_t j = 0; j < o->m_Components.size(); ++j) {
-            Component* c = o->m_Components[j].get();
-            if (c->m_Enabled && c->m_Started && !c->m_Destroyed)
-                Guarded("LateUpdate failed", [&] { c->LateUpdate(); });
-        }
+        Component* c = m_AllComponents[i];
+        if (!c->m_Enabled || !c->m_Started || c->m_Destroyed || c->m_NoLateUpdate) continue;
+        const GameObject* o = c->m_GameObject;
+        if (!o->m_ActiveInHierarchy || o->m_PendingDestroy) continue;
+        Guarded("LateUpdate failed", [&] { c->LateUpdate(); });
     }
     RunSystems(Phase::LateUpdate);
     ProcessDestroys();
@@ -727,6 +725,7 @@ void Runtime::Reset() {
     m_DelayedDestroys.clear();
     m_ById.clear();
     m_ComponentsById.clear();
+    m_AllComponents.clear();
     m_Templates.clear();
     m_Scenes.clear();
     m_ActiveScene.clear();

@@ -135,6 +135,7 @@ private:
     std::vector<std::unique_ptr<GameObject>> m_Objects;
     std::unordered_map<uint64_t, GameObject*> m_ById;
     std::unordered_map<uint64_t, Component*> m_ComponentsById;
+    std::vector<Component*> m_AllComponents;  // creation order, for the per-frame passes
     uint64_t m_NextId = 1;
     int m_BuildDepth = 0;
     std::vector<Component*> m_PendingAwake;

@@ -117,10 +117,11 @@ TEST_F(Lifecycle, DestroyIsDeferredAndSafeDuringIteration) {
     };
     int victimUpdates = 0;
     auto* killerObj = GameObject::Create("Killer");
+    auto* killer = killerObj->AddComponent<Killer>();
     auto* victim = GameObject::Create("Victim");
     victim->AddComponent<Counter>(&victimUpdates);
     victim->AddComponent<Recorder>("victim");
-    killerObj->AddComponent<Killer>()->victim = victim;
+    killer->victim = victim;
     engine::Ref<GameObject> ref(victim);
     world.Step();
     EXPECT_EQ(victimUpdates, 0);  // destroyed earlier in the same frame: skipped
