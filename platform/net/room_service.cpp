@@ -1,0 +1,553 @@
+#include "platform/net/room_service.h"
+
+#include <algorithm>
+#include <list>
+
+namespace net {
+
+namespace {
+// What the server sends may be larger than what it accepts (a full room list).
+const WireLimits kOut{256 * 1024, 1024, 4096};
+
+size_t TableBytes(const Hashtable& t) {
+    size_t n = 0;
+    for (const auto& [k, v] : t) {
+        n += k.size() + 3;
+        if (auto* s = v.Get<std::string>())
+            n += s->size() + 2;
+        else if (auto* b = v.Get<ByteArray>())
+            n += b->size() + 2;
+        else if (auto* a = v.Get<IntArray>())
+            n += a->size() * 4 + 2;
+        else
+            n += 16;
+    }
+    return n;
+}
+}  // namespace
+
+struct RoomService::Peer {
+    PeerId id = 0;
+    bool hello = false;
+    std::string version;
+    std::string nick;
+    bool inLobby = false;
+    Room* room = nullptr;
+    Room* pending = nullptr;  // waiting for the room's scene to be set
+    int actor = 0;
+};
+
+namespace {
+struct Actor {
+    int number = 0;
+    PeerId peer = 0;
+    int slot = 0;
+    int nextView = 1;
+    std::string nick;
+    Hashtable props;
+};
+struct Buffered {
+    uint16_t view = 0;
+    bool isInstantiate = false;
+    std::vector<uint8_t> bytes;  // the event exactly as first relayed, sender included
+};
+}  // namespace
+
+struct RoomService::Room {
+    std::string version;
+    std::string name;
+    int maxPlayers = 0;
+    bool open = true;
+    bool visible = true;
+    Hashtable props;
+    std::vector<std::string> lobbyKeys;
+    std::string scene;
+    std::vector<Actor> actors;  // join order
+    int master = 0;
+    int nextActor = 1;
+    std::unordered_map<uint16_t, int> views;  // instantiated view -> owner actor
+    std::list<Buffered> buffer;
+    std::vector<PeerId> pending;
+    std::vector<PeerId> peerList;  // cached broadcast list
+    bool trimLogged = false;
+
+    Actor* Find(int a) {
+        for (auto& x : actors)
+            if (x.number == a) return &x;
+        return nullptr;
+    }
+    void RebuildPeers() {
+        peerList.clear();
+        for (auto& a : actors) peerList.push_back(a.peer);
+    }
+};
+
+RoomService::RoomService(ServiceHost& host, Clock clock, ServiceLimits limits, Logger log)
+    : host_(host), clock_(std::move(clock)), limits_(limits), log_(std::move(log)) {}
+
+RoomService::~RoomService() = default;
+
+size_t RoomService::RoomCount() const {
+    size_t n = 0;
+    for (const auto& [v, rooms] : rooms_) n += rooms.size();
+    return n;
+}
+
+size_t RoomService::BufferedCount(const std::string& gameVersion, const std::string& room) const {
+    auto v = rooms_.find(gameVersion);
+    if (v == rooms_.end()) return 0;
+    auto r = v->second.find(room);
+    return r == v->second.end() ? 0 : r->second->buffer.size();
+}
+
+void RoomService::OnPeerConnected(PeerId peer) {
+    auto p = std::make_unique<Peer>();
+    p->id = peer;
+    peers_[peer] = std::move(p);
+}
+
+void RoomService::OnPeerDisconnected(PeerId peer) {
+    auto it = peers_.find(peer);
+    if (it == peers_.end()) return;
+    Peer& p = *it->second;
+    if (p.room) LeaveRoom(p, false);
+    if (p.pending) {
+        auto& pend = p.pending->pending;
+        pend.erase(std::remove(pend.begin(), pend.end(), peer), pend.end());
+    }
+    if (p.inLobby) lobbies_[p.version].erase(peer);
+    peers_.erase(it);
+}
+
+void RoomService::DropPeer(PeerId id, Cause cause, const std::string& reason) {
+    Log("peer " + std::to_string(id) + " dropped: " + reason);
+    Send(id, Msg(MsgKind::Dropped, {I(int64_t(cause)), reason.substr(0, 256)}));
+    OnPeerDisconnected(id);
+    host_.Drop(id, cause);
+}
+
+void RoomService::Send(PeerId id, const Message& m, Channel ch) {
+    auto bytes = Encode(m, kOut);
+    if (bytes.empty()) {
+        Log(std::string("could not encode ") + FindKind(m.kind)->name);
+        return;
+    }
+    host_.Send(id, bytes, ch);
+}
+
+void RoomService::SendRaw(PeerId id, const std::vector<uint8_t>& b, Channel ch) {
+    host_.Send(id, b, ch);
+}
+
+void RoomService::ToRoom(Room& r, const std::vector<uint8_t>& b, PeerId except, Channel ch) {
+    if (except == 0) {
+        host_.Broadcast(r.peerList, b, ch);
+        return;
+    }
+    static thread_local std::vector<PeerId> to;
+    to.clear();
+    for (PeerId p : r.peerList)
+        if (p != except) to.push_back(p);
+    host_.Broadcast(to, b, ch);
+}
+
+void RoomService::OnPeerMessage(PeerId peer, std::span<const uint8_t> bytes, Channel ch) {
+    auto it = peers_.find(peer);
+    if (it == peers_.end()) return;
+    DecodeResult res = Decode(bytes, Direction::ToServer, limits_.wire);
+    if (!res.msg) {
+        DropPeer(peer, Cause::MalformedMessage,
+                 std::string(DecodeErrorName(res.error)) + " (" + res.detail + ")");
+        return;
+    }
+    Peer& p = *it->second;
+    if (!p.hello && res.msg->kind != MsgKind::Hello) {
+        DropPeer(peer, Cause::MalformedMessage, "message before the handshake");
+        return;
+    }
+    Handle(p, *res.msg, bytes, ch);
+}
+
+void RoomService::Handle(Peer& p, const Message& m, std::span<const uint8_t> raw, Channel ch) {
+    // Streams are the only traffic allowed on the unreliable channel.
+    if ((ch == Channel::Unreliable) != (m.kind == MsgKind::Stream)) {
+        DropPeer(p.id, Cause::MalformedMessage, "message on the wrong channel");
+        return;
+    }
+    Room* r = p.room;
+    Actor* self = r ? r->Find(p.actor) : nullptr;
+    switch (m.kind) {
+        case MsgKind::Hello: {
+            if (p.hello) return DropPeer(p.id, Cause::MalformedMessage, "second handshake");
+            if (m.I(0) != kProtocolVersion) {
+                Send(p.id, Msg(MsgKind::ConnectRefused, {I(int64_t(Cause::ProtocolMismatch))}));
+                return DropPeer(p.id, Cause::ProtocolMismatch,
+                                "protocol " + std::to_string(m.I(0)));
+            }
+            p.hello = true;
+            p.version = m.S(1);
+            p.nick = m.S(2);
+            Send(p.id, Msg(MsgKind::Welcome, {Now()}));
+            return;
+        }
+        case MsgKind::TimeRequest:
+            Send(p.id, Msg(MsgKind::TimeReply, {m.D(0), Now()}));
+            return;
+        case MsgKind::JoinLobby:
+            if (r || p.pending) return;
+            p.inLobby = true;
+            lobbies_[p.version].insert(p.id);
+            Send(p.id, Msg(MsgKind::LobbyJoined));
+            SendRoomList(p.version, {p.id});
+            return;
+        case MsgKind::JoinOrCreate:
+            if (r || p.pending)
+                return DropPeer(p.id, Cause::MalformedMessage, "join while in a room");
+            return JoinOrCreate(p, m);
+        case MsgKind::LeaveRoom:
+            if (p.pending) {
+                auto& pend = p.pending->pending;
+                pend.erase(std::remove(pend.begin(), pend.end(), p.id), pend.end());
+                p.pending = nullptr;
+                Send(p.id, Msg(MsgKind::Left));
+                return;
+            }
+            if (r) LeaveRoom(p, true);
+            return;
+        case MsgKind::SetNickname:
+            p.nick = m.S(0);
+            if (self) {
+                self->nick = p.nick;
+                ToRoom(*r, Encode(Msg(MsgKind::NicknameChanged, {I(p.actor), p.nick})), p.id,
+                       Channel::Reliable);
+            }
+            return;
+        default:
+            break;
+    }
+    // Everything below is room traffic; after a leave, late packets are ignored.
+    if (!r || !self) return;
+    switch (m.kind) {
+        case MsgKind::SetRoomProps:
+            return SetProps(p, 0, m.T(0), m.T(1));
+        case MsgKind::SetPlayerProps:
+            return SetProps(p, int(m.I(0)), m.T(1), m.T(2));
+        case MsgKind::SetRoomFlags: {
+            int mask = int(m.I(0)), vals = int(m.I(1));
+            if (mask & 1) r->open = (vals & 1) != 0;
+            if (mask & 2) r->visible = (vals & 2) != 0;
+            ToRoom(*r, Encode(Msg(MsgKind::RoomFlags, {I(p.actor), I(r->open), I(r->visible)})), 0,
+                   Channel::Reliable);
+            dirtyLobbies_.insert(r->version);
+            return;
+        }
+        case MsgKind::Rpc: {
+            int view = int(m.I(0));
+            int target = int(m.I(2));
+            if (target > int(RpcTarget::MasterClient))
+                return DropPeer(p.id, Cause::MalformedMessage, "unknown call target");
+            if (view == 0) return DropPeer(p.id, Cause::MalformedMessage, "call on view 0");
+            // A call on an instantiated view that is gone raced its destroy: drop the call.
+            if (view >= kViewsPerSlot && !r->views.count(uint16_t(view))) return;
+            // The relayed call is the sender's bytes with the sender stamped in front.
+            std::vector<uint8_t> out;
+            out.reserve(raw.size() + 4);
+            out.push_back(uint8_t(MsgKind::RpcEvent));
+            uint32_t s = uint32_t(p.actor);
+            for (int i = 0; i < 4; ++i) out.push_back(uint8_t(s >> (8 * i)));
+            out.insert(out.end(), raw.begin() + 1, raw.end());
+            if (target == int(RpcTarget::MasterClient)) {
+                if (Actor* ma = r->Find(r->master)) SendRaw(ma->peer, out);
+                return;
+            }
+            // The sender ran its own copy at once.
+            ToRoom(*r, out, p.id, Channel::Reliable);
+            if (target == int(RpcTarget::AllBuffered)) {
+                TrimBuffer(*r);
+                r->buffer.push_back(Buffered{uint16_t(view), false, std::move(out)});
+            }
+            return;
+        }
+        case MsgKind::Instantiate: {
+            int view = int(m.I(0));
+            if (view / kViewsPerSlot != self->slot || view % kViewsPerSlot == 0)
+                return DropPeer(p.id, Cause::MalformedMessage,
+                                "view id outside the sender's range");
+            if (r->views.count(uint16_t(view)))
+                return DropPeer(p.id, Cause::MalformedMessage, "view id already in use");
+            TrimBuffer(*r);
+            r->views[uint16_t(view)] = p.actor;
+            auto out = Encode(
+                Msg(MsgKind::InstantiateEvent, {I(p.actor), I(view), m.S(1), m.V3(2), m.Q(3)}));
+            ToRoom(*r, out, p.id, Channel::Reliable);
+            r->buffer.push_back(Buffered{uint16_t(view), true, std::move(out)});
+            return;
+        }
+        case MsgKind::Destroy: {
+            auto v = r->views.find(uint16_t(m.I(0)));
+            if (v == r->views.end()) return;
+            if (v->second != p.actor && r->master != p.actor) {
+                Log("actor " + std::to_string(p.actor) + " may not destroy view " +
+                    std::to_string(m.I(0)));
+                return;
+            }
+            DestroyView(*r, uint16_t(m.I(0)), p.actor);
+            return;
+        }
+        case MsgKind::DestroyPlayerObjects: {
+            int actor = int(m.I(0));
+            if (actor != p.actor && r->master != p.actor) return;
+            std::vector<uint16_t> owned;
+            for (auto& [view, owner] : r->views)
+                if (owner == actor) owned.push_back(view);
+            std::sort(owned.begin(), owned.end());
+            for (uint16_t view : owned) DestroyView(*r, view, p.actor);
+            return;
+        }
+        case MsgKind::LoadLevel:
+            if (r->master != p.actor) return;
+            r->scene = m.S(0);
+            ToRoom(*r, Encode(Msg(MsgKind::SceneChanged, {r->scene})), p.id, Channel::Reliable);
+            ReleasePending(*r);
+            return;
+        case MsgKind::Stream: {
+            auto v = r->views.find(uint16_t(m.I(0)));
+            if (v == r->views.end() || v->second != p.actor) return;
+            std::vector<uint8_t> out;
+            out.reserve(raw.size() + 4);
+            out.push_back(uint8_t(MsgKind::StreamEvent));
+            uint32_t s = uint32_t(p.actor);
+            for (int i = 0; i < 4; ++i) out.push_back(uint8_t(s >> (8 * i)));
+            out.insert(out.end(), raw.begin() + 1, raw.end());
+            ToRoom(*r, out, p.id, Channel::Unreliable);
+            return;
+        }
+        default:
+            return DropPeer(p.id, Cause::MalformedMessage, "unexpected message");
+    }
+}
+
+void RoomService::JoinOrCreate(Peer& p, const Message& m) {
+    const std::string& name = m.S(0);
+    auto refuse = [&](Cause c, bool create) {
+        Send(p.id, Msg(MsgKind::JoinFailed, {I(int64_t(c)), I(create ? 1 : 0)}));
+    };
+    if (name.empty()) return refuse(Cause::InvalidOperation, false);
+    auto& rooms = rooms_[p.version];
+    auto it = rooms.find(name);
+    if (it != rooms.end()) {
+        Room& r = *it->second;
+        if (!r.open) return refuse(Cause::GameClosed, false);
+        if (int(r.actors.size() + r.pending.size()) >= r.maxPlayers)
+            return refuse(Cause::GameFull, false);
+        // Joiners wait until the creator's scene load has set the room's scene, so none is
+        // told "joined" while the room has no map yet.
+        if (r.scene.empty()) {
+            r.pending.push_back(p.id);
+            p.pending = &r;
+            return;
+        }
+        return Admit(p, r, false);
+    }
+    int maxPlayers = int(m.I(1));
+    if (maxPlayers == 0 || maxPlayers > kMaxSlots) maxPlayers = kMaxSlots;
+    if (RoomCount() >= limits_.maxRooms) return refuse(Cause::ServerFull, true);
+    if (m.T(2).Size() > limits_.maxPropsPerTable || TableBytes(m.T(2)) > limits_.maxTableBytes)
+        return refuse(Cause::InvalidOperation, true);
+    auto room = std::make_unique<Room>();
+    room->version = p.version;
+    room->name = name;
+    room->maxPlayers = maxPlayers;
+    room->props = m.T(2);
+    room->lobbyKeys = m.Ss(3);
+    Room& r = *room;
+    rooms.emplace(name, std::move(room));
+    Log("room opened: " + name + " (" + p.version + ")");
+    Admit(p, r, true);
+}
+
+void RoomService::Admit(Peer& p, Room& r, bool created) {
+    Actor a;
+    a.number = r.nextActor++;
+    a.peer = p.id;
+    a.nick = p.nick;
+    for (int s = 1; s <= kMaxSlots; ++s) {
+        bool used = false;
+        for (auto& o : r.actors) used |= o.slot == s;
+        if (!used) {
+            a.slot = s;
+            break;
+        }
+    }
+    if (r.actors.empty()) r.master = a.number;
+    r.actors.push_back(a);
+    r.RebuildPeers();
+    p.room = &r;
+    p.pending = nullptr;
+    p.actor = a.number;
+    // A player in a room is out of the lobby; it joins it again after leaving.
+    if (p.inLobby) {
+        lobbies_[p.version].erase(p.id);
+        p.inLobby = false;
+    }
+
+    Message j = Msg(MsgKind::Joined, {I(created), I(a.number), I(a.slot), r.name, I(r.maxPlayers),
+                                      I(r.open), I(r.visible), r.scene, I(r.master), r.props});
+    for (auto& o : r.actors) j.records.push_back(Record{I(o.number), o.nick, o.props});
+    Send(p.id, j);
+    ToRoom(r, Encode(Msg(MsgKind::PlayerJoined, {I(a.number), a.nick, Hashtable{}})), p.id,
+           Channel::Reliable);
+    // Late joiners replay the room's instantiations and buffered calls in their first order.
+    for (auto& b : r.buffer) SendRaw(p.id, b.bytes);
+    dirtyLobbies_.insert(r.version);
+}
+
+void RoomService::LeaveRoom(Peer& p, bool tellPeer) {
+    Room& r = *p.room;
+    int actor = p.actor;
+    // The leaver's objects go everywhere, with their buffered calls; calls it buffered on
+    // scene views stay, so late joiners still see the flags and layout it set.
+    std::vector<uint16_t> owned;
+    for (auto& [view, owner] : r.views)
+        if (owner == actor) owned.push_back(view);
+    for (uint16_t v : owned) r.views.erase(v);
+    if (!owned.empty()) {
+        std::set<uint16_t> gone(owned.begin(), owned.end());
+        r.buffer.remove_if([&](const Buffered& b) { return gone.count(b.view) != 0; });
+    }
+    r.actors.erase(std::remove_if(r.actors.begin(), r.actors.end(),
+                                  [&](const Actor& a) { return a.number == actor; }),
+                   r.actors.end());
+    r.RebuildPeers();
+    p.room = nullptr;
+    p.actor = 0;
+    if (tellPeer) Send(p.id, Msg(MsgKind::Left));
+    if (r.actors.empty()) return CloseRoom(r);
+    // The new master is the longest-present player.
+    if (r.master == actor) r.master = r.actors.front().number;
+    ToRoom(r, Encode(Msg(MsgKind::PlayerLeft, {I(actor), I(r.master)})), 0, Channel::Reliable);
+    dirtyLobbies_.insert(r.version);
+}
+
+void RoomService::CloseRoom(Room& r) {
+    for (PeerId id : r.pending) {
+        auto it = peers_.find(id);
+        if (it == peers_.end()) continue;
+        it->second->pending = nullptr;
+        Send(id, Msg(MsgKind::JoinFailed, {I(int64_t(Cause::GameDoesNotExist)), I(0)}));
+    }
+    Log("room closed: " + r.name + " (" + r.version + ")");
+    std::string version = r.version, name = r.name;
+    dirtyLobbies_.insert(version);
+    rooms_[version].erase(name);  // destroys r
+}
+
+void RoomService::ReleasePending(Room& r) {
+    std::vector<PeerId> pend;
+    pend.swap(r.pending);
+    for (PeerId id : pend) {
+        auto it = peers_.find(id);
+        if (it == peers_.end()) continue;
+        Peer& p = *it->second;
+        p.pending = nullptr;
+        if (!r.open || int(r.actors.size()) >= r.maxPlayers) {
+            Send(id, Msg(MsgKind::JoinFailed,
+                         {I(int64_t(r.open ? Cause::GameFull : Cause::GameClosed)), I(0)}));
+            continue;
+        }
+        Admit(p, r, false);
+    }
+}
+
+void RoomService::SetProps(Peer& p, int actor, const Hashtable& props, const Hashtable& expected) {
+    Room& r = *p.room;
+    Hashtable* target = &r.props;
+    if (actor != 0) {
+        Actor* a = r.Find(actor);
+        if (!a) return;  // the player left meanwhile
+        target = &a->props;
+    }
+    Hashtable merged = *target;
+    merged.Merge(props);
+    if (merged.Size() > limits_.maxPropsPerTable)
+        return DropPeer(p.id, Cause::MalformedMessage, "too many properties");
+    if (TableBytes(merged) > limits_.maxTableBytes)
+        return DropPeer(p.id, Cause::MalformedMessage, "properties over their size limit");
+    for (const auto& [k, v] : expected) {
+        const Value* cur = target->Find(k);
+        if (!cur || *cur != v) {
+            // Compare-and-set lost: give the writer the values that won.
+            Hashtable now;
+            for (const auto& [k2, v2] : props)
+                if (const Value* c = target->Find(k2)) now.Set(k2, *c);
+            for (const auto& [k2, v2] : expected)
+                if (const Value* c = target->Find(k2)) now.Set(k2, *c);
+            Send(p.id, Msg(MsgKind::PropsRejected, {I(actor), now}));
+            return;
+        }
+    }
+    *target = std::move(merged);
+    // Everyone, the writer included, applies writes in the server's order, so all copies end
+    // on the last writer's value.
+    if (actor == 0) {
+        ToRoom(r, Encode(Msg(MsgKind::RoomProps, {I(p.actor), props})), 0, Channel::Reliable);
+        for (const auto& [k, v] : props)
+            if (std::find(r.lobbyKeys.begin(), r.lobbyKeys.end(), k) != r.lobbyKeys.end())
+                dirtyLobbies_.insert(r.version);
+    } else {
+        ToRoom(r, Encode(Msg(MsgKind::PlayerProps, {I(p.actor), I(actor), props})), 0,
+               Channel::Reliable);
+    }
+}
+
+// Scene views' buffered calls live as long as the room, so a long match could grow the
+// buffer without end: past the cap the oldest buffered call goes (instantiations stay, or
+// late joiners would miss players). Later calls carry the newer state.
+void RoomService::TrimBuffer(Room& r) {
+    if (r.buffer.size() < limits_.maxBufferedPerRoom) return;
+    for (auto it = r.buffer.begin(); it != r.buffer.end(); ++it) {
+        if (!it->isInstantiate) {
+            r.buffer.erase(it);
+            if (!r.trimLogged) Log("room " + r.name + ": call buffer full, oldest calls dropped");
+            r.trimLogged = true;
+            return;
+        }
+    }
+}
+
+void RoomService::DestroyView(Room& r, uint16_t view, int sender) {
+    r.views.erase(view);
+    r.buffer.remove_if([&](const Buffered& b) { return b.view == view; });
+    ToRoom(r, Encode(Msg(MsgKind::DestroyEvent, {I(sender), I(view)})), 0, Channel::Reliable);
+}
+
+void RoomService::SendRoomList(const std::string& version, const std::vector<PeerId>& to) {
+    if (to.empty()) return;
+    Message m = Msg(MsgKind::RoomList);
+    for (auto& [name, room] : rooms_[version]) {
+        if (!room->visible) continue;
+        if (m.records.size() >= limits_.maxRoomsListed) break;
+        Hashtable lobby;
+        for (const auto& k : room->lobbyKeys)
+            if (const Value* v = room->props.Find(k)) lobby.Set(k, *v);
+        m.records.push_back(Record{name, I(int64_t(room->actors.size())), I(room->maxPlayers),
+                                   I(room->open), lobby});
+    }
+    auto bytes = Encode(m, kOut);
+    if (bytes.empty()) {
+        Log("room list does not fit one message");
+        return;
+    }
+    host_.Broadcast(to, bytes, Channel::Reliable);
+}
+
+void RoomService::Tick() {
+    std::set<std::string> dirty;
+    dirty.swap(dirtyLobbies_);
+    for (const auto& v : dirty) {
+        auto& members = lobbies_[v];
+        SendRoomList(v, std::vector<PeerId>(members.begin(), members.end()));
+    }
+}
+
+}  // namespace net
