@@ -1,0 +1,3 @@
+#pragma once
+#include "platform/anim/animation_curve.h"
+#include "platform/anim/animator.h"

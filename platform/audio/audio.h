@@ -1,0 +1,3 @@
+#pragma once
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_source.h"
