@@ -1,0 +1,7 @@
+#pragma once
+
+// Shares of two video networks; nothing reads them.
+struct AdsConform {
+    int m_FirstShare = 50;
+    int m_SecondShare = 50;
+};

@@ -1,0 +1,8 @@
+#pragma once
+
+#include "core/GameProps.h"
+
+struct DailyBonus {
+    int m_Amount = 0;
+    MoneyType m_Currency = MoneyType::Coin;
+};

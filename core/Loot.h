@@ -1,0 +1,9 @@
+#pragma once
+
+#include <vector>
+
+// Prices by LootType: boxes in coins, keys in gems.
+struct Loot {
+    std::vector<int> m_BoxPrice;
+    std::vector<int> m_KeyPrice;
+};

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "platform/engine/engine.h"
+
+// Base of the rows and choice buttons that list builders clone.
+class SampleButton : public engine::Component {
+public:
+    virtual void ButtonClicked();
+
+protected:
+    void BindMethods(engine::MethodTable& table) override;
+};

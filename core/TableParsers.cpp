@@ -1,0 +1,412 @@
+#include "core/TableParsers.h"
+
+#include <charconv>
+#include <cmath>
+#include <vector>
+
+#include "core/InventoryController.h"
+#include "platform/engine/log.h"
+
+namespace {
+
+std::string Describe(const std::string& file, int line, int column, const std::string& problem) {
+    std::string where = file + " line " + std::to_string(line);
+    if (column > 0) where += ", column " + std::to_string(column);
+    return where + ": " + problem;
+}
+
+// Lines split at LF. A UTF-8 byte-order mark and a CR before each LF are dropped, so a
+// table saved by a Windows editor reads the same.
+std::vector<std::string_view> SplitLines(std::string_view text) {
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    std::vector<std::string_view> lines;
+    for (std::size_t start = 0;;) {
+        const std::size_t lf = text.find('\n', start);
+        std::string_view line = text.substr(start, lf - start);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        lines.push_back(line);
+        if (lf == std::string_view::npos) break;
+        start = lf + 1;
+    }
+    return lines;
+}
+
+std::string_view TrimBlanks(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+}
+
+// One line of a table split at ",", with readers that name the place of a bad value.
+class Row {
+public:
+    Row(const std::string& file, int index, std::string_view line) : m_File(file), m_Index(index) {
+        for (std::size_t start = 0;;) {
+            const std::size_t comma = line.find(',', start);
+            m_Columns.push_back(line.substr(start, comma - start));
+            if (comma == std::string_view::npos) break;
+            start = comma + 1;
+        }
+    }
+
+    std::size_t Count() const { return m_Columns.size(); }
+    bool Has(std::size_t c) const { return c < m_Columns.size(); }
+
+    void Require(std::size_t count, std::string_view what) const {
+        if (m_Columns.size() < count) {
+            throw Error(0, std::string(what) + " needs " + std::to_string(count) +
+                               " columns, the line has " + std::to_string(m_Columns.size()));
+        }
+    }
+
+    std::string Text(std::size_t c) const { return std::string(m_Columns.at(c)); }
+
+    int Int(std::size_t c) const {
+        std::string_view s = TrimBlanks(m_Columns.at(c));
+        std::string_view digits = s;
+        if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
+        int value = 0;
+        auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+        if (digits.empty() || ec != std::errc() || ptr != digits.data() + digits.size()) {
+            throw Error(static_cast<int>(c) + 1,
+                        "\"" + std::string(m_Columns[c]) + "\" is not an integer");
+        }
+        return value;
+    }
+
+    float Float(std::size_t c) const {
+        std::string_view s = TrimBlanks(m_Columns.at(c));
+        std::string_view digits = s;
+        if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
+        float value = 0;
+        // from_chars reads "." as the decimal point whatever the locale.
+        auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value,
+                                         std::chars_format::fixed);
+        if (digits.empty() || ec != std::errc() || ptr != digits.data() + digits.size() ||
+            !std::isfinite(value)) {
+            throw Error(static_cast<int>(c) + 1,
+                        "\"" + std::string(m_Columns[c]) + "\" is not a decimal number");
+        }
+        return value;
+    }
+
+    // The whole line as one number.
+    int WholeInt() const {
+        if (m_Columns.size() != 1) throw Error(0, "must hold one integer");
+        return Int(0);
+    }
+
+    float WholeFloat() const {
+        if (m_Columns.size() != 1) throw Error(0, "must hold one decimal number");
+        return Float(0);
+    }
+
+    std::vector<int> Ints() const {
+        std::vector<int> out;
+        for (std::size_t c = 0; c < m_Columns.size(); ++c) out.push_back(Int(c));
+        return out;
+    }
+
+    TableError Error(int column, const std::string& problem) const {
+        return TableError(m_File, m_Index + 1, column, problem);
+    }
+
+private:
+    std::string m_File;
+    int m_Index;
+    std::vector<std::string_view> m_Columns;
+};
+
+// Calls `fn` with each non-empty line of a table with rows.
+template <typename Fn>
+void ForEachRow(const std::string& file, std::string_view text, Fn&& fn) {
+    const std::vector<std::string_view> lines = SplitLines(text);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].empty()) continue;
+        fn(Row(file, static_cast<int>(i), lines[i]));
+    }
+}
+
+std::vector<float> Floats(const Row& row, std::size_t first, std::size_t count) {
+    std::vector<float> out;
+    for (std::size_t c = first; c < first + count && row.Has(c); ++c) out.push_back(row.Float(c));
+    return out;
+}
+
+}  // namespace
+
+TableError::TableError(std::string file, int line, int column, const std::string& problem)
+    : std::runtime_error(Describe(file, line, column, problem)),
+      m_File(std::move(file)),
+      m_Line(line),
+      m_Column(column) {}
+
+void TableParsers::CreateWeaponsFromData(std::string_view wpData) {
+    std::vector<Weapon> weapons;
+    ForEachRow("Weapons.csv", wpData, [&](const Row& row) {
+        // Every per-level list must be whole: lookups by upgrade level index them directly.
+        row.Require(kWeaponColumns, "a weapon");
+        Weapon w;
+        w.m_WeaponName = row.Text(0);
+        w.m_BaseDamage = Floats(row, 1, Weapon::kLevelCount);
+        w.m_HeadShotDamage = row.Float(12);
+        w.m_BulltersInClip = row.Int(13);
+        w.m_AllBullets = row.Int(14);
+        w.m_FireDelay = Floats(row, 15, Weapon::kLevelCount);
+        w.m_LoadingTime = Floats(row, 26, Weapon::kLevelCount);
+        w.m_Spread = Floats(row, 37, Weapon::kLevelCount);
+        w.m_Weight = row.Float(48);
+        w.m_BoughtPrice = row.Int(49);
+        w.m_Currency = static_cast<MoneyType>(row.Int(50));
+        for (std::size_t c = 51; c < 51 + Weapon::kUpgradeCount; ++c) {
+            w.m_UpgradePrice.push_back(row.Int(c));
+        }
+        w.m_ExtraInfo = row.Text(61);
+        weapons.push_back(std::move(w));
+    });
+    InventoryController::m_Weapons = std::move(weapons);
+}
+
+void TableParsers::CreateSkinsFromData(std::string_view _skinData) {
+    std::vector<Skin> skins;
+    ForEachRow("Skins.csv", _skinData, [&](const Row& row) {
+        row.Require(kSkinColumns, "a skin");
+        Skin s;
+        s.m_Price = row.Int(0);
+        s.m_Currency = static_cast<MoneyType>(row.Int(1));
+        s.m_Name = row.Text(2);
+        s.m_LootWeight = row.Int(3);
+        s.m_Type = static_cast<LootType>(row.Int(4));
+        skins.push_back(std::move(s));
+    });
+    InventoryController::m_Skins = std::move(skins);
+}
+
+void TableParsers::CreateMissionsFromData(std::string_view _Missions) {
+    std::vector<Mission> missions;
+    ForEachRow("Missions.csv", _Missions, [&](const Row& row) {
+        Mission m;
+        if (row.Has(0)) m.m_Class = row.Int(0);
+        if (row.Has(1)) m.ID = row.Int(1);
+        if (row.Has(2)) m.m_CompleteAmount = row.Float(2);
+        if (row.Has(3)) m.Type = row.Int(3);
+        if (row.Has(4)) m.m_IsSingleRound = row.Int(4) == 1;
+        if (row.Has(5)) m.m_CooldownTime = row.Float(5);
+        if (row.Has(6)) m.m_RewardType = static_cast<MoneyType>(row.Int(6));
+        if (row.Has(7)) m.m_RewardAmount = row.Int(7);
+        if (row.Has(8)) m.m_Description = row.Text(8);
+        missions.push_back(std::move(m));
+    });
+    InventoryController::m_Missions = std::move(missions);
+}
+
+void TableParsers::CreateGearsFromData(std::string_view _Gears) {
+    std::vector<Gear> head, body, foot;
+    ForEachRow("Gears.csv", _Gears, [&](const Row& row) {
+        const int slot = row.Int(0);
+        Gear g;
+        if (row.Has(1)) g.m_Currency = static_cast<MoneyType>(row.Int(1));
+        if (row.Has(2)) g.m_Price = row.Int(2);
+        if (row.Has(3)) g.m_Name = row.Text(3);
+        if (row.Has(4)) g.m_LootWeight = row.Int(4);
+        if (row.Has(5)) g.m_Type = static_cast<LootType>(row.Int(5));
+        switch (slot) {
+            case 0:
+                head.push_back(std::move(g));
+                break;
+            case 1:
+                body.push_back(std::move(g));
+                break;
+            case 2:
+                foot.push_back(std::move(g));
+                break;
+            default:
+                break;  // no such slot: the row takes no id
+        }
+    });
+    InventoryController::m_HeadGears = std::move(head);
+    InventoryController::m_BodyGears = std::move(body);
+    InventoryController::m_FootGears = std::move(foot);
+}
+
+void TableParsers::CreateOtherData(std::string_view _Other) {
+    const std::string file = "Other.csv";
+    const std::vector<std::string_view> lines = SplitLines(_Other);
+    if (lines.size() < static_cast<std::size_t>(kOtherLines)) {
+        throw TableError(file, static_cast<int>(lines.size()) + 1, 0,
+                         "the table needs " + std::to_string(kOtherLines) + " lines, it has " +
+                             std::to_string(lines.size()));
+    }
+    std::vector<Row> rows;
+    for (int i = 0; i < kOtherLines; ++i) rows.emplace_back(file, i, lines[i]);
+
+    // Read everything first, so a bad line leaves the previous values in place.
+    std::vector<PickUp> pickUps;
+    for (int i = 0; i <= 2; ++i) {
+        PickUp p;
+        if (rows[i].Has(0)) p.m_Name = rows[i].Text(0);
+        if (rows[i].Has(1)) p.m_BonusAmount = rows[i].Int(1);
+        pickUps.push_back(std::move(p));
+    }
+
+    // Line 3: shares, and last of all an ad switch nothing reads.
+    AdsConform ios, android;
+    {
+        const Row& r = rows[3];
+        const std::size_t shares = r.Count() - 1;
+        if (shares > 0) ios.m_SecondShare = r.Int(0);
+        if (shares > 1) ios.m_FirstShare = r.Int(1);
+        if (shares > 2) android.m_SecondShare = r.Int(2);
+        if (shares > 3) android.m_FirstShare = r.Int(3);
+        (void)r.Int(r.Count() - 1);
+    }
+
+    const int holiday = rows[4].WholeInt();
+
+    std::vector<Boost> boosts;
+    for (int i = 5; i <= 10; ++i) {
+        const Row& r = rows[i];
+        Boost b;
+        if (r.Has(0)) b.m_Name = r.Text(0);
+        if (r.Has(1)) b.m_BoostCount = r.Int(1);
+        if (r.Has(2)) b.m_BoostDuration = 1.0f;  // every boost lasts an hour, whatever it says
+        if (r.Has(3)) b.m_Currency = static_cast<MoneyType>(r.Int(3));
+        if (r.Has(4)) b.m_BuyPrice = r.Int(4);
+        boosts.push_back(std::move(b));
+    }
+
+    std::vector<Rent> rents;
+    for (int i = 11; i <= 13; ++i) {
+        const Row& r = rows[i];
+        Rent rent;
+        rent.m_ItemName = r.Text(0);
+        if (r.Has(1)) rent.m_RentDuration = r.Float(1);
+        if (!rent.m_ItemName.empty() && rent.m_RentDuration > 0) rents.push_back(std::move(rent));
+    }
+
+    const Row& weekly = rows[14];
+    weekly.Require(6, "the weekly tournament");
+    const int weeklyWeapon = weekly.Int(0);
+    const float weeklyRoundTime = weekly.Float(1);
+    const std::string weeklyMap = weekly.Text(2);
+    const bool weeklyOn = weekly.Int(3) == 1;
+    const int weeklyEndHour = weekly.Int(4);
+    const int weeklyEndDay = weekly.Int(5);
+
+    const Row& monthly = rows[15];
+    monthly.Require(4, "the monthly tournament");
+    const bool killsOrPoints = monthly.Int(0) == 1;
+    const bool monthlyOn = monthly.Int(1) == 1;
+    const int monthlyEndHour = monthly.Int(2);
+    const float damageMul = monthly.Float(3);
+
+    const Row& deltas = rows[16];
+    deltas.Require(6, "the prize divisors and mission experience");
+    const float xpDelta = deltas.Float(0);
+    const float coinDelta = deltas.Float(1);
+    const float gemDelta = deltas.Float(2);
+    // Match prizes divide by these.
+    for (std::size_t c = 0; c < 3; ++c) {
+        if (deltas.Float(c) == 0) throw deltas.Error(static_cast<int>(c) + 1, "a divisor of 0");
+    }
+    const std::vector<int> missionExp = {deltas.Int(3), deltas.Int(4), deltas.Int(5)};
+
+    const Row& defs = rows[17];
+    defs.Require(14, "the new-profile defaults");
+    const bool isSale = defs.Int(0) != 0;
+    (void)defs.Int(1);
+    const int defCoins = defs.Int(2);
+    const int defGems = defs.Int(3);
+    const int defXP = defs.Int(4);
+    std::vector<int> defaultWeapons;
+    for (std::size_t c = 5; c <= 10; ++c) defaultWeapons.push_back(defs.Int(c));
+    const int debugDB = defs.Int(11);
+    const int dbUpdateTime = defs.Int(12);
+    const bool levelEnabled = defs.Int(13) != 0;
+
+    const std::vector<int> levelValues = rows[18].Ints();
+
+    const Row& maxima = rows[19];
+    maxima.Require(5, "the weapon stat maxima");
+    const float maxDamage = maxima.Float(0), maxBullets = maxima.Float(1),
+                maxFireRate = maxima.Float(2), maxAccuracy = maxima.Float(3),
+                maxWeight = maxima.Float(4);
+
+    Loot loot;
+    loot.m_BoxPrice = rows[20].Ints();
+    loot.m_KeyPrice = rows[21].Ints();
+    const std::vector<int> incomePower = rows[22].Ints();
+    const int incomeDuration = rows[23].WholeInt();
+    const int copyCatDelta = rows[24].WholeInt();
+    if (copyCatDelta == 0) throw rows[24].Error(1, "a divisor of 0");
+    const float movementMul = rows[25].WholeFloat();
+    const std::vector<int> dailyRewards = rows[26].Ints();
+
+    const Row& prizes = rows[27];
+    prizes.Require(3, "the video prizes");
+    const int coinPrize = prizes.Int(0), gemPrize = prizes.Int(1), adShowCount = prizes.Int(2);
+
+    const Row& ads = rows[28];
+    ads.Require(5, "the house ads");
+    // Only the exact text "1" turns a house ad on.
+    const bool androidAds = ads.Text(0) == "1", amazonAds = ads.Text(1) == "1",
+               iosAds = ads.Text(2) == "1", wsaAds = ads.Text(3) == "1";
+    const std::string promo = ads.Text(4);
+
+    using IC = InventoryController;
+    IC::m_PickUp = std::move(pickUps);
+    IC::m_iOSConform = ios;
+    IC::m_AndroidConform = android;
+    IC::m_Holiday = holiday;
+    IC::m_Boosts = std::move(boosts);
+    IC::m_Rents = std::move(rents);
+    IC::m_WeeklyWeaponID = weeklyWeapon;
+    IC::m_WeeklyRoundTime = weeklyRoundTime;
+    // The name picks the scene a weekly room loads: only a real map may.
+    if (GameProps::IsMapName(weeklyMap)) {
+        IC::m_WeeklyMapName = weeklyMap;
+    } else {
+        engine::Log::Warning(Describe(
+            file, 15, 3,
+            "\"" + weeklyMap + "\" is not a map; keeping \"" + IC::m_WeeklyMapName + "\""));
+    }
+    IC::m_IsWeeklyTournamentOn = weeklyOn;
+    IC::m_WeeklyTournamentEndHour = weeklyEndHour;
+    IC::m_WeeklyTournamentEndDay = weeklyEndDay;
+    IC::m_IsKillsOrPointsForMT = killsOrPoints;
+    IC::m_IsMonthlyTouramentOn = monthlyOn;
+    IC::m_MonthlyTournamentEndHour = monthlyEndHour;
+    IC::m_DamageMulForMobile = damageMul;
+    IC::m_XPDelta = xpDelta;
+    IC::m_CoinDelta = coinDelta;
+    IC::m_GemDelta = gemDelta;
+    IC::m_MissionRewardEXP = missionExp;
+    IC::m_IsSale = isSale;
+    IC::_DefCoins = defCoins;
+    IC::_DefGems = defGems;
+    IC::_DefXP = defXP;
+    IC::m_DefaultWeapons = std::move(defaultWeapons);
+    IC::m_IsDebugDB = debugDB;
+    IC::m_DBUpdateTime = dbUpdateTime;
+    IC::m_IsPlayerLevelEnabled = levelEnabled;
+    IC::m_LevelValues = levelValues;
+    IC::m_MaxWeaponDamage = maxDamage;
+    IC::m_MaxWeaponBulltes = maxBullets;
+    IC::m_MaxWeaponFireRate = maxFireRate;
+    IC::m_MaxWeaponAccuracy = maxAccuracy;
+    IC::m_MaxWeight = maxWeight;
+    IC::m_Loots = std::move(loot);
+    IC::m_IncomeBoosterPower = incomePower;
+    IC::m_IncomeBoosterDuration = incomeDuration;
+    IC::m_CopyCatDelta = copyCatDelta;
+    IC::m_MobileMovementSpeedMul = movementMul;
+    IC::m_DailyRewards = dailyRewards;
+    IC::m_CoinPrize = coinPrize;
+    IC::m_GemPrize = gemPrize;
+    IC::m_AdShowCount = adShowCount;
+    IC::m_IsAndroidHouseAdsOn = androidAds;
+    IC::m_IsAmazonHouseAdsOn = amazonAds;
+    IC::m_IsIosHouseAdsOn = iosAds;
+    IC::m_IsWSAHouseAdsOn = wsaAds;
+    IC::m_PromoGameLink = promo;
+}

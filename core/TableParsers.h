@@ -1,0 +1,39 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+// A downloaded table that cannot be used as laid out. Line and column count from 1
+// (column 0: the line as a whole).
+class TableError : public std::runtime_error {
+public:
+    TableError(std::string file, int line, int column, const std::string& problem);
+
+    const std::string& File() const { return m_File; }
+    int Line() const { return m_Line; }
+    int Column() const { return m_Column; }
+
+private:
+    std::string m_File;
+    int m_Line;
+    int m_Column;
+};
+
+// Fill the catalogues and tuning values of InventoryController from the five content
+// tables. Each parse replaces what the previous one filled; a table that throws TableError
+// changes nothing.
+class TableParsers {
+public:
+    TableParsers() = delete;
+
+    static constexpr int kWeaponColumns = 62;
+    static constexpr int kSkinColumns = 5;
+    static constexpr int kOtherLines = 29;
+
+    static void CreateWeaponsFromData(std::string_view wpData);
+    static void CreateSkinsFromData(std::string_view _skinData);
+    static void CreateMissionsFromData(std::string_view _Missions);
+    static void CreateGearsFromData(std::string_view _Gears);
+    static void CreateOtherData(std::string_view _Other);
+};

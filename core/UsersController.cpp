@@ -1,0 +1,383 @@
+#include "core/UsersController.h"
+
+#include "core/GameProps.h"
+#include "core/InventoryController.h"
+#include "platform/http/url.h"
+#include "platform/http/web_request.h"
+#include "platform/store/prefs.h"
+
+UsersController* UsersController::_Instance = nullptr;
+UsersController::Screens UsersController::m_Screens;
+
+namespace {
+
+const bool kResetRegistered = [] {
+    engine::OnReset([] {
+        UsersController::_Instance = nullptr;
+        UsersController::m_Screens = {};
+    });
+    return true;
+}();
+
+constexpr std::string_view kServerFunctionNames[] = {
+    "QV_UpdateStatus", "QV_UpdateUser",         "QV_UpdateMonthlyPoints", "QV_UpdateWeeklyPoints",
+    "QV_AddNewUser",   "QV_ClearMonthlyPoints", "QV_ClearWeeklyPoints",   "QV_CleanKVDInfo",
+};
+constexpr std::string_view kPostFunctionNames[] = {
+    "SendUserStatus", "SendUserStats",          "SendMonthlyPoints",     "SendWeeklyPoints",
+    "SendUserAdd",    "SendMonthlyRewardClear", "SendWeeklyRewardClear", "SendClearKVDInfo",
+};
+
+constexpr const char* kConnectionMessage = "Please check your connection";
+
+// Only a reply with a success status is taken as the server having done the work.
+bool Failed(const http::RequestHandle& reply) {
+    return reply.IsNetworkError() || reply.IsHttpError();
+}
+
+void LogError(const http::RequestHandle& reply) {
+    engine::Log::Error("Error occured: " + reply.Error());
+}
+
+bool InScene(const char* name) {
+    return engine::SceneManager::ActiveSceneName() == name;
+}
+
+}  // namespace
+
+std::string_view ToString(ServerFunctionName name) {
+    return kServerFunctionNames[static_cast<int>(name)];
+}
+
+std::string_view ToString(PostFunctionName name) {
+    return kPostFunctionNames[static_cast<int>(name)];
+}
+
+void UsersController::RegisterTemplate() {
+    engine::Templates::Register(kTemplateName, [] {
+        engine::GameObject* go = engine::GameObject::Create(kTemplateName);
+        go->AddComponent<UsersController>();
+        return go;
+    });
+}
+
+void UsersController::BindMethods(engine::MethodTable& t) {
+    t.Add("TimeBasedUserUpdate", &UsersController::TimeBasedUserUpdate);
+    t.Add("UpdateUserStats", &UsersController::UpdateUserStats);
+    t.Add("UpdateMonthlyPoints", &UsersController::UpdateMonthlyPoints);
+    t.Add("UpdateWeeklyPoints", &UsersController::UpdateWeeklyPoints);
+    t.Add("ClearMonthlyReward", &UsersController::ClearMonthlyReward);
+    t.Add("ClearWeeklyReward", &UsersController::ClearWeeklyReward);
+    t.Add("ClearKVDInfo", &UsersController::ClearKVDInfo);
+    t.Add("GetMonthlyTopPlayers", &UsersController::GetMonthlyTopPlayers);
+    t.Add("GetWeeklyTopPlayers", &UsersController::GetWeeklyTopPlayers);
+    t.AddRoutine("IsUserOnline", &UsersController::IsUserOnline);
+    t.AddRoutine("GetUserWebrequest", &UsersController::GetUserWebrequest);
+    t.AddRoutine("SendUserStatus", &UsersController::SendUserStatus);
+    t.AddRoutine("SendUserStats", &UsersController::SendUserStats);
+    t.AddRoutine("SendMonthlyPoints", &UsersController::SendMonthlyPoints);
+    t.AddRoutine("SendWeeklyPoints", &UsersController::SendWeeklyPoints);
+    t.AddRoutine("SendUserAdd", &UsersController::SendUserAdd);
+    t.AddRoutine("SendMonthlyRewardClear", &UsersController::SendMonthlyRewardClear);
+    t.AddRoutine("SendWeeklyRewardClear", &UsersController::SendWeeklyRewardClear);
+    t.AddRoutine("SendClearKVDInfo", &UsersController::SendClearKVDInfo);
+}
+
+void UsersController::Awake() {
+    (void)kResetRegistered;
+    _Instance = this;
+    engine::Object::DontDestroyOnLoad(&gameObject());
+    m_FBID = store::Prefs::GetString(kFBIDKey, "");
+    m_DeviceID = engine::Device::UniqueIdentifier();
+}
+
+void UsersController::OnDestroy() {
+    if (_Instance == this) _Instance = nullptr;
+}
+
+// --- requests -------------------------------------------------------------------------------
+
+namespace {
+
+void AddToken(http::WebRequest& request) {
+    const std::string token = store::Prefs::GetString(UsersController::kTokenKey, "");
+    if (!token.empty()) request.SetHeader("Authorization", "Bearer " + token);
+}
+
+}  // namespace
+
+http::RequestHandle UsersController::SendPost(ServerFunctionName function,
+                                              const std::string& body) const {
+    http::WebRequest request =
+        http::WebRequest::Post(GameProps::GetApiBaseLink() + std::string(ToString(function)), body);
+    AddToken(request);
+    return request.Send();
+}
+
+http::RequestHandle UsersController::SendGet(std::string_view query, std::string_view id) const {
+    // The id is escaped so that it can only ever be the value of "FBID".
+    http::WebRequest request = http::WebRequest::Get(
+        GameProps::GetApiBaseLink() + std::string(query) + http::EscapeQueryValue(id));
+    AddToken(request);
+    return request.Send();
+}
+
+template <class Record>
+void UsersController::Post(ServerFunctionName function, const std::optional<Record>& record) {
+    if (!record) {
+        engine::Log::Warning("No User From DB in Memory");
+        return;
+    }
+    const auto routine = static_cast<PostFunctionName>(static_cast<int>(function));
+    StartCoroutine(ToString(routine), engine::Arg(record->ToJsonText()));
+}
+
+// --- account step ---------------------------------------------------------------------------
+
+void UsersController::GetUser(std::string _ID) {
+    if (_ID.empty()) _ID = store::Prefs::GetString(kFBIDKey, "");
+    m_FBID = _ID;
+    if (_ID.empty()) {
+        engine::SceneManager::LoadScene(kMainMenuScene);
+        InventoryController::Save();
+        return;
+    }
+    StartCoroutine("IsUserOnline", engine::Arg(_ID));
+}
+
+void UsersController::AccountStepFailed() {
+    // Restarting "Connection" from "Connection" would run the whole start-up again at once,
+    // for ever while the server keeps refusing; the player restarts from the panel instead.
+    if (!InScene(kConnectionScene)) {
+        engine::SceneManager::LoadScene(kConnectionScene);
+    } else if (m_Screens.connectionShowInfoMenu) {
+        m_Screens.connectionShowInfoMenu(kConnectionMessage);
+    }
+}
+
+engine::Routine UsersController::IsUserOnline(std::string _ID) {
+    http::RequestHandle reply = SendGet("QV_IsUserOnline?FBID=", _ID);
+    co_await reply;
+    if (reply.IsHttpError()) {
+        // An error page is no answer about the device; going on could create the account.
+        LogError(reply);
+        AccountStepFailed();
+        co_return;
+    }
+    const std::string& body = reply.Text();
+    if (!body.empty() && body != "[]") {
+        std::string error;
+        std::optional<Online> online = Online::FromJsonText(body, error);
+        if (!error.empty()) engine::Log::Error(error);
+        if (!online) {
+            engine::SceneManager::LoadScene(kConnectionScene);
+            co_return;
+        }
+        if (online->DeviceID.value_or("") != m_DeviceID) {
+            if (InScene(kMainMenuScene)) {
+                if (m_Screens.mainMenuShowUserIsOnline) m_Screens.mainMenuShowUserIsOnline();
+            } else if (m_Screens.connectionShowUserIsOnline) {
+                m_Screens.connectionShowUserIsOnline();
+            }
+            co_return;
+        }
+    }
+    StartCoroutine("GetUserWebrequest", engine::Arg(_ID));
+}
+
+engine::Routine UsersController::GetUserWebrequest(std::string _ID) {
+    http::RequestHandle reply = SendGet("QV_GetUser?FBID=", _ID);
+    co_await reply;
+    if (reply.IsNetworkError()) {
+        engine::SceneManager::LoadScene(kConnectionScene);
+        co_return;
+    }
+    if (reply.IsHttpError()) {
+        // Not "no account": creating one here could replace the player's real account.
+        LogError(reply);
+        AccountStepFailed();
+        co_return;
+    }
+    std::string error;
+    std::optional<Users> user = Users::FromJsonText(reply.Text(), error);
+    if (!error.empty()) engine::Log::Error(error);
+    if (!user) {
+        ErrorGettingUserFromDB(EReqStatus::NOUSER);
+        co_return;
+    }
+    if (InScene(kMainMenuScene)) {
+        if (m_Screens.mainMenuShowFoundUserInDB) m_Screens.mainMenuShowFoundUserInDB(*user);
+        co_return;
+    }
+    if (!Users::SetDBUser(*user)) {
+        AccountStepFailed();
+        co_return;
+    }
+    ResendPendingClears();
+    if (!IsInvoking("TimeBasedUserUpdate")) {
+        InvokeRepeating("TimeBasedUserUpdate", 0,
+                        static_cast<float>(InventoryController::m_DBUpdateTime));
+    }
+    engine::SceneManager::LoadScene(kMainMenuScene);
+}
+
+void UsersController::ErrorGettingUserFromDB(EReqStatus _Status) {
+    if (_Status != EReqStatus::NOUSER) return;
+    Post(ServerFunctionName::QV_AddNewUser, std::optional<Users>(Users::GetCurrentUserWithStats()));
+}
+
+engine::Routine UsersController::SendUserAdd(std::string _Body) {
+    http::RequestHandle reply = SendPost(ServerFunctionName::QV_AddNewUser, _Body);
+    co_await reply;
+    if (!reply.IsNetworkError()) {
+        store::Prefs::SetString(kFBIDKey, m_FBID);
+        store::Prefs::Save();
+    }
+    engine::SceneManager::LoadScene(kConnectionScene);
+}
+
+// --- status ---------------------------------------------------------------------------------
+
+void UsersController::TimeBasedUserUpdate() {
+    if (m_FBID.empty()) return;
+    Post(ServerFunctionName::QV_UpdateStatus, Users::GetUserOnlineStatus());
+}
+
+engine::Routine UsersController::SendUserStatus(std::string _Body) {
+    http::RequestHandle reply = SendPost(ServerFunctionName::QV_UpdateStatus, _Body);
+    co_await reply;
+    if (Failed(reply)) {
+        // An error page is not the server's date.
+        LogError(reply);
+        co_return;
+    }
+    if (reply.Text().find("UserIsOnline") != std::string::npos) {
+        engine::SceneManager::LoadScene(kConnectionScene);
+        co_return;
+    }
+    if (InventoryController::m_PlayerData) {
+        InventoryController::m_PlayerData->m_CurrentDate = reply.Text();
+    }
+}
+
+// --- account and tournament posts ------------------------------------------------------------
+
+void UsersController::UpdateUserStats() {
+    if (store::Prefs::GetString(kFBIDKey, "").empty() || !InventoryController::m_PlayerData) return;
+    if (m_FBID.empty()) return;
+    Post(ServerFunctionName::QV_UpdateUser, std::optional<Users>(Users::GetCurrentUserWithStats()));
+}
+
+engine::Routine UsersController::SendUserStats(std::string _Body) {
+    http::RequestHandle reply = SendPost(ServerFunctionName::QV_UpdateUser, _Body);
+    co_await reply;
+}
+
+void UsersController::UpdateMonthlyPoints() {
+    if (!InventoryController::m_IsMonthlyTouramentOn || m_FBID.empty()) return;
+    Post(ServerFunctionName::QV_UpdateMonthlyPoints, Users::GetUserByMonthlyPoints());
+}
+
+void UsersController::UpdateWeeklyPoints() {
+    if (!InventoryController::m_IsWeeklyTournamentOn || m_FBID.empty()) return;
+    Post(ServerFunctionName::QV_UpdateWeeklyPoints, Users::GetUserByWeeklyPoints());
+}
+
+void UsersController::PointsPosted(const http::RequestHandle& reply, bool monthly) {
+    if (Failed(reply)) {
+        // Kept, so the points go with the next post.
+        LogError(reply);
+        return;
+    }
+    if (!InventoryController::m_PlayerData) return;
+    (monthly ? InventoryController::m_PlayerData->m_MonthlyPoints
+             : InventoryController::m_PlayerData->m_WeeklyPoints) = 0;
+    InventoryController::Save();
+}
+
+engine::Routine UsersController::SendMonthlyPoints(std::string _Body) {
+    http::RequestHandle reply = SendPost(ServerFunctionName::QV_UpdateMonthlyPoints, _Body);
+    co_await reply;
+    PointsPosted(reply, true);
+}
+
+engine::Routine UsersController::SendWeeklyPoints(std::string _Body) {
+    http::RequestHandle reply = SendPost(ServerFunctionName::QV_UpdateWeeklyPoints, _Body);
+    co_await reply;
+    PointsPosted(reply, false);
+}
+
+void UsersController::ClearMonthlyReward() {
+    if (m_FBID.empty()) return;
+    Post(ServerFunctionName::QV_ClearMonthlyPoints, Users::GetUserByClearingMonthlyPoints());
+}
+
+void UsersController::ClearWeeklyReward() {
+    if (m_FBID.empty()) return;
+    Post(ServerFunctionName::QV_ClearWeeklyPoints, Users::GetUserByClearingWeeklyPoints());
+}
+
+void UsersController::ResendPendingClears() {
+    Post(ServerFunctionName::QV_ClearMonthlyPoints, Users::GetUserByResendingClear(true));
+    Post(ServerFunctionName::QV_ClearWeeklyPoints, Users::GetUserByResendingClear(false));
+}
+
+void UsersController::RewardClearPosted(const http::RequestHandle& reply, bool monthly) {
+    if (Failed(reply)) {
+        // The paid prize stays remembered, so it cannot be paid again when it comes back.
+        LogError(reply);
+        return;
+    }
+    if (monthly) engine::Log::Info("Point Are Cleared");
+    store::Prefs::DeleteKey(monthly ? Users::kMonthlyClearKey : Users::kWeeklyClearKey);
+    store::Prefs::Save();
+}
+
+engine::Routine UsersController::SendMonthlyRewardClear(std::string _Body) {
+    http::RequestHandle reply = SendPost(ServerFunctionName::QV_ClearMonthlyPoints, _Body);
+    co_await reply;
+    RewardClearPosted(reply, true);
+}
+
+engine::Routine UsersController::SendWeeklyRewardClear(std::string _Body) {
+    http::RequestHandle reply = SendPost(ServerFunctionName::QV_ClearWeeklyPoints, _Body);
+    co_await reply;
+    RewardClearPosted(reply, false);
+}
+
+void UsersController::ClearKVDInfo() {
+    if (m_FBID.empty()) return;
+    Post(ServerFunctionName::QV_CleanKVDInfo, Users::GetUserByClearingKVDInfo());
+}
+
+engine::Routine UsersController::SendClearKVDInfo(std::string _Body) {
+    http::RequestHandle reply = SendPost(ServerFunctionName::QV_CleanKVDInfo, _Body);
+    co_await reply;
+}
+
+// --- leaderboards ---------------------------------------------------------------------------
+
+void UsersController::GetMonthlyTopPlayers() {
+    StartCoroutine(FetchTopPlayers(true));
+}
+
+void UsersController::GetWeeklyTopPlayers() {
+    StartCoroutine(FetchTopPlayers(false));
+}
+
+engine::Routine UsersController::FetchTopPlayers(bool monthly) {
+    http::RequestHandle reply = SendGet(
+        monthly ? "QV_GetMonthlyLeaderboard?FBID=" : "QV_GetWeeklyLeaderboard?FBID=", m_FBID);
+    co_await reply;
+    if (reply.IsNetworkError()) co_return;
+    std::string error;
+    std::optional<std::vector<Users>> board = Users::ListFromJsonText(reply.Text(), error);
+    if (!board) {
+        engine::Log::Error(error);
+        co_return;
+    }
+    if (!InScene(kMainMenuScene)) co_return;
+    const auto& show =
+        monthly ? m_Screens.mainMenuShowMonthlyUsers : m_Screens.mainMenuShowWeeklyUsers;
+    if (show) show(*board);
+}

@@ -1,0 +1,3 @@
+#include "player/Weapon.h"
+
+// The record is plain data; its behaviour lives with the weapon base.

@@ -1,0 +1,412 @@
+#include <gtest/gtest.h>
+
+#include "tests/core/account_fixture.h"
+
+namespace {
+
+using namespace account_test;
+using nlohmann::ordered_json;
+
+class ClientTest : public AccountTest {
+protected:
+    void SetUp() override {
+        Client();
+        screens.connectionShowUserIsOnline = [this] { ++connectionOnline; };
+        screens.connectionShowInfoMenu = [this](const std::string& text) { info = text; };
+        screens.mainMenuShowUserIsOnline = [this] { ++mainMenuOnline; };
+        screens.mainMenuShowFoundUserInDB = [this](const Users& u) { found = u; };
+        screens.mainMenuShowMonthlyUsers = [this](const std::vector<Users>& b) { board = b; };
+        UsersController::m_Screens = screens;
+    }
+
+    void Nobody() { fake.Route("GET", "/api/QV_IsUserOnline").Respond(200, "[]"); }
+    void Account(const Users& u) {
+        fake.Route("GET", "/api/QV_GetUser").Respond(200, u.ToJsonText());
+    }
+    void Run(int frames = 6) { world.Step(frames); }
+
+    UsersController::Screens screens;
+    int connectionOnline = 0;
+    int mainMenuOnline = 0;
+    std::string info;
+    std::optional<Users> found;
+    std::optional<std::vector<Users>> board;
+};
+
+// --- account step ---------------------------------------------------------------------------
+
+TEST_F(ClientTest, WithoutAnIdTheMainMenuLoadsAtOnceAndNothingIsSent) {
+    store::Prefs::DeleteKey(IC::kSaveKey);
+    Client().GetUser("");
+    Run();
+    EXPECT_EQ(Scene(), "MainMenu");
+    EXPECT_TRUE(store::Prefs::HasKey(IC::kSaveKey));
+    EXPECT_TRUE(fake.Requests().empty());
+}
+
+TEST_F(ClientTest, AnEmptyIdIsTakenFromThePreference) {
+    SignIn("alice");
+    Client().m_FBID.clear();
+    Nobody();
+    Account(GoodRecord());
+    Client().GetUser("");
+    Run();
+    EXPECT_EQ(Client().m_FBID, "alice");
+    EXPECT_EQ(Count("GET", "QV_GetUser"), 1u);
+}
+
+TEST_F(ClientTest, TheIdIsEscapedIntoTheQuery) {
+    Nobody();
+    fake.Route("GET", "/api/QV_GetUser").Respond(200, "null");
+    Client().GetUser("a&b=c #d");
+    Run();
+    ASSERT_TRUE(Last("QV_IsUserOnline"));
+    EXPECT_EQ(Last("QV_IsUserOnline")->path, "/api/QV_IsUserOnline?FBID=a%26b%3Dc%20%23d");
+    EXPECT_EQ(Last("QV_GetUser")->path, "/api/QV_GetUser?FBID=a%26b%3Dc%20%23d");
+}
+
+TEST_F(ClientTest, NobodyOnlineOrThisDeviceLeadsToTheFetch) {
+    const std::string self = Online{engine::Device::UniqueIdentifier(), "alice"}.ToJsonText();
+    for (const std::string& reply : {std::string(""), std::string("[]"), self}) {
+        fake.ClearRoutes();
+        fake.Route("GET", "/api/QV_IsUserOnline").Respond(200, reply);
+        Account(GoodRecord());
+        const std::size_t before = Count("GET", "QV_GetUser");
+        Client().GetUser("alice");
+        Run();
+        EXPECT_EQ(Count("GET", "QV_GetUser"), before + 1) << reply;
+    }
+}
+
+TEST_F(ClientTest, AnotherDeviceShowsTheNoticeOfTheActiveSceneOnly) {
+    fake.Route("GET", "/api/QV_IsUserOnline").Respond(200, Online{"tablet", "alice"}.ToJsonText());
+    Client().GetUser("alice");
+    Run();
+    EXPECT_EQ(connectionOnline, 1);
+    EXPECT_EQ(mainMenuOnline, 0);
+
+    engine::Runtime::Get().LoadSceneNow("MainMenu");
+    Client().GetUser("alice");
+    Run();
+    EXPECT_EQ(connectionOnline, 1);
+    EXPECT_EQ(mainMenuOnline, 1);
+    EXPECT_EQ(Count("GET", "QV_GetUser"), 0u);
+}
+
+TEST_F(ClientTest, AnUnreadableOnlineReplyRestartsAtConnection) {
+    engine::Runtime::Get().LoadSceneNow("MainMenu");
+    fake.Route("GET", "/api/QV_IsUserOnline").Respond(200, "<html>");
+    Client().GetUser("alice");
+    Run();
+    EXPECT_EQ(Scene(), "Connection");
+    EXPECT_EQ(Count("GET", "QV_GetUser"), 0u);
+}
+
+TEST_F(ClientTest, AFetchedAccountIsImportedAndStartsTheStatusPostsOnce) {
+    SignIn("alice");
+    IC::m_DBUpdateTime = 2;
+    Nobody();
+    Account(GoodRecord());
+    fake.Route("POST", "/api/QV_UpdateStatus").Respond(200, "\"2026-12-26T10:20:30\"");
+    Client().GetUser("alice");
+    Run();
+    EXPECT_EQ(Scene(), "MainMenu");
+    EXPECT_EQ(IC::CoinBalance, 1234);
+    EXPECT_TRUE(Client().IsInvoking("TimeBasedUserUpdate"));
+    EXPECT_EQ(Count("POST", "QV_UpdateStatus"), 1u);  // the first one at once
+    EXPECT_EQ(IC::m_PlayerData->m_CurrentDate, "\"2026-12-26T10:20:30\"");
+
+    // A second import, from "Connection" again, keeps the one repetition.
+    engine::Runtime::Get().LoadSceneNow("Connection");
+    Client().GetUser("alice");
+    Run();
+    world.StepSeconds(4.0f);
+    EXPECT_EQ(Count("POST", "QV_UpdateStatus"), 3u);
+    const ordered_json status = ordered_json::parse(Last("QV_UpdateStatus")->body);
+    EXPECT_EQ(status["DeviceID"], engine::Device::UniqueIdentifier());
+    EXPECT_EQ(status["FBID"], "alice");
+}
+
+TEST_F(ClientTest, AnAccountFoundWhileInTheMainMenuIsOnlyHandedToIt) {
+    engine::Runtime::Get().LoadSceneNow("MainMenu");
+    Nobody();
+    Account(GoodRecord());
+    Client().GetUser("alice");
+    Run();
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->coins, 1234);
+    EXPECT_NE(IC::CoinBalance, 1234);
+    EXPECT_FALSE(Client().IsInvoking("TimeBasedUserUpdate"));
+}
+
+TEST_F(ClientTest, NoAccountCreatesItFromTheProfileThenRestarts) {
+    struct Case {
+        const char* reply;
+    } cases[] = {{"null"}, {""}, {"[1,2]"}, {"{broken"}};
+    for (const Case& c : cases) {
+        store::Prefs::DeleteKey(UsersController::kFBIDKey);
+        fake.ClearRoutes();
+        Nobody();
+        fake.Route("GET", "/api/QV_GetUser").Respond(200, c.reply);
+        fake.Route("POST", "/api/QV_AddNewUser").Respond(200, "\"OK\"");
+        engine::Runtime::Get().LoadSceneNow("MainMenu");
+        const std::size_t before = Count("POST", "QV_AddNewUser");
+        Client().GetUser("bob");
+        Run();
+        EXPECT_EQ(Count("POST", "QV_AddNewUser"), before + 1) << c.reply;
+        const ordered_json body = ordered_json::parse(Last("QV_AddNewUser")->body);
+        EXPECT_EQ(body["FBID"], "bob");
+        EXPECT_EQ(body["Weapons"], "0,1,7,3,4,8");
+        EXPECT_EQ(store::Prefs::GetString(UsersController::kFBIDKey), "bob") << c.reply;
+        EXPECT_EQ(Scene(), "Connection") << c.reply;
+    }
+}
+
+TEST_F(ClientTest, ACreationThatNeverArrivedLeavesTheIdUnstored) {
+    Nobody();
+    fake.Route("GET", "/api/QV_GetUser").Respond(200, "null");
+    fake.Route("POST", "/api/QV_AddNewUser").NetworkError();
+    engine::Runtime::Get().LoadSceneNow("MainMenu");
+    Client().GetUser("bob");
+    Run();
+    EXPECT_FALSE(store::Prefs::HasKey(UsersController::kFBIDKey));
+    EXPECT_EQ(Scene(), "Connection");
+}
+
+TEST_F(ClientTest, ANetworkErrorOfTheFetchRestartsAtConnection) {
+    engine::Runtime::Get().LoadSceneNow("MainMenu");
+    Nobody();
+    fake.Route("GET", "/api/QV_GetUser").NetworkError();
+    Client().GetUser("alice");
+    Run();
+    EXPECT_EQ(Scene(), "Connection");
+    EXPECT_EQ(Count("POST", "QV_AddNewUser"), 0u);
+}
+
+TEST_F(ClientTest, AnErrorStatusIsNeverTakenForAMissingAccount) {
+    for (const char* function : {"QV_IsUserOnline", "QV_GetUser"}) {
+        for (long status : {401L, 500L}) {
+            fake.ClearRoutes();
+            Nobody();
+            fake.Route("GET", "/api/QV_GetUser").Respond(200, "null");
+            fake.Route("GET", std::string("/api/") + function).Respond(status, "null");
+            info.clear();
+            Client().GetUser("alice");
+            Run();
+            EXPECT_EQ(Count("POST", "QV_AddNewUser"), 0u) << function << status;
+            // In the start-up scene the player gets the connection notice, not a loop.
+            EXPECT_EQ(info, "Please check your connection") << function << status;
+            EXPECT_EQ(Scene(), "Connection");
+        }
+    }
+    // From another scene it goes back to start-up, like a network error.
+    engine::Runtime::Get().LoadSceneNow("MainMenu");
+    Client().GetUser("alice");
+    Run();
+    EXPECT_EQ(Scene(), "Connection");
+    EXPECT_EQ(Count("POST", "QV_AddNewUser"), 0u);
+}
+
+TEST_F(ClientTest, ARefusedRecordImportsNothingAndGoesNoFurther) {
+    Nobody();
+    Users bad = GoodRecord();
+    bad.CurrentWeapons = "0,1";
+    Account(bad);
+    const int coins = IC::CoinBalance;
+    Client().GetUser("alice");
+    Run();
+    EXPECT_EQ(IC::CoinBalance, coins);
+    EXPECT_EQ(Scene(), "Connection");
+    EXPECT_FALSE(Client().IsInvoking("TimeBasedUserUpdate"));
+    EXPECT_EQ(Count("POST", "QV_AddNewUser"), 0u);
+    EXPECT_EQ(info, "Please check your connection");
+}
+
+// --- status ---------------------------------------------------------------------------------
+
+TEST_F(ClientTest, StatusRepliesSetTheDateOrSendTheDeviceBack) {
+    SignIn("alice");
+    struct Case {
+        long status;
+        const char* reply;
+        const char* scene;
+        const char* date;
+    } cases[] = {
+        {200, "\"2026-12-26T10:20:30\"", "MainMenu", "\"2026-12-26T10:20:30\""},
+        {200, "Account UserIsOnline elsewhere", "Connection", "before"},
+        {500, "\"2030-01-01T00:00:00\"", "MainMenu", "before"},
+        {404, "not found", "MainMenu", "before"},
+    };
+    for (const Case& c : cases) {
+        engine::Runtime::Get().LoadSceneNow("MainMenu");
+        IC::m_PlayerData->m_CurrentDate = "before";
+        fake.Route("POST", "/api/QV_UpdateStatus").Respond(c.status, c.reply);
+        Client().TimeBasedUserUpdate();
+        Run();
+        EXPECT_EQ(Scene(), c.scene) << c.reply;
+        EXPECT_EQ(IC::m_PlayerData->m_CurrentDate, c.date) << c.reply;
+    }
+    fake.Route("POST", "/api/QV_UpdateStatus").NetworkError("Cannot resolve destination host");
+    Client().TimeBasedUserUpdate();
+    Run();
+    EXPECT_TRUE(engine::Log::Contains("Error occured: Cannot resolve destination host"));
+    EXPECT_EQ(IC::m_PlayerData->m_CurrentDate, "before");
+}
+
+// --- posts ----------------------------------------------------------------------------------
+
+TEST_F(ClientTest, PostsAreSkippedWithoutAnAccountAndToldWithoutARecord) {
+    Client().m_FBID.clear();
+    Client().TimeBasedUserUpdate();
+    Client().UpdateUserStats();
+    Client().ClearKVDInfo();
+    Run();
+    EXPECT_TRUE(fake.Requests().empty());
+    EXPECT_FALSE(engine::Log::Contains("No User From DB in Memory"));
+
+    // An id in use but none stored: the builders have nothing to build.
+    Client().m_FBID = "alice";
+    Client().TimeBasedUserUpdate();
+    Run();
+    EXPECT_TRUE(fake.Requests().empty());
+    EXPECT_TRUE(engine::Log::Contains("No User From DB in Memory"));
+}
+
+TEST_F(ClientTest, TheAccountUpdatePostsTheExport) {
+    SignIn("alice");
+    Client().UpdateUserStats();
+    Run();
+    ASSERT_EQ(Count("POST", "QV_UpdateUser"), 1u);
+    const http::FakeRequest& r = *Last("QV_UpdateUser");
+    EXPECT_EQ(r.Header("Content-Type"), "application/json");
+    EXPECT_EQ(ordered_json::parse(r.body), Users::GetCurrentUserWithStats().ToJson());
+}
+
+TEST_F(ClientTest, TournamentPointsAreZeroedOnlyAfterASuccessfulPost) {
+    SignIn("alice");
+    IC::m_PlayerData->m_MonthlyPoints = 25;
+    IC::m_PlayerData->m_WeeklyPoints = 8;
+    Client().UpdateMonthlyPoints();  // the tournament is off
+    Client().UpdateWeeklyPoints();
+    Run();
+    EXPECT_TRUE(fake.Requests().empty());
+    EXPECT_EQ(IC::m_PlayerData->m_MonthlyPoints, 25);
+
+    IC::m_IsMonthlyTouramentOn = true;
+    IC::m_IsWeeklyTournamentOn = true;
+    fake.Route("POST", "/api/QV_UpdateMonthlyPoints").Respond(503, "busy");
+    fake.Route("POST", "/api/QV_UpdateWeeklyPoints").NetworkError();
+    Client().UpdateMonthlyPoints();
+    Client().UpdateWeeklyPoints();
+    Run();
+    EXPECT_EQ(IC::m_PlayerData->m_MonthlyPoints, 25);
+    EXPECT_EQ(IC::m_PlayerData->m_WeeklyPoints, 8);
+
+    fake.Route("POST", "/api/QV_UpdateMonthlyPoints").Respond(200, "\"OK\"");
+    fake.Route("POST", "/api/QV_UpdateWeeklyPoints").Respond(200, "\"OK\"");
+    Client().UpdateMonthlyPoints();
+    Client().UpdateWeeklyPoints();
+    Run();
+    EXPECT_EQ(ordered_json::parse(Last("QV_UpdateWeeklyPoints")->body)["WeeklyPoints"], 8);
+    EXPECT_EQ(IC::m_PlayerData->m_MonthlyPoints, 0);
+    EXPECT_EQ(IC::m_PlayerData->m_WeeklyPoints, 0);
+    EXPECT_EQ(PlayerData::FromJsonText(store::Prefs::GetString(IC::kSaveKey))->m_MonthlyPoints, 0);
+}
+
+TEST_F(ClientTest, APrizeWhoseClearFailedIsNotPaidTwice) {
+    SignIn("alice");
+    IC::m_PlayerData->m_MonthlyReward = "500,20,1";
+    fake.Route("POST", "/api/QV_ClearMonthlyPoints").NetworkError();
+    Client().ClearMonthlyReward();
+    Run();
+    EXPECT_EQ(IC::m_PlayerData->m_MonthlyReward, "");
+    EXPECT_FALSE(engine::Log::Contains("Point Are Cleared"));
+
+    // Next start: the server still holds the prize.
+    Users stale = GoodRecord();
+    stale.MonthlyReward = "500,20,1";
+    Nobody();
+    Account(stale);
+    fake.Route("POST", "/api/QV_ClearMonthlyPoints").Respond(200, "\"OK\"");
+    Client().GetUser("alice");
+    Run();
+    EXPECT_EQ(IC::m_PlayerData->m_MonthlyReward, "");
+    EXPECT_EQ(Count("POST", "QV_ClearMonthlyPoints"), 2u);  // sent again
+    EXPECT_TRUE(engine::Log::Contains("Point Are Cleared"));
+    EXPECT_FALSE(store::Prefs::HasKey(Users::kMonthlyClearKey));
+}
+
+TEST_F(ClientTest, AWeeklyClearRefusedByTheServerStaysRemembered) {
+    SignIn("alice");
+    IC::m_PlayerData->m_WeeklyReward = "100,5";
+    fake.Route("POST", "/api/QV_ClearWeeklyPoints").Respond(500, "server error");
+    Client().ClearWeeklyReward();
+    Run();
+    EXPECT_EQ(store::Prefs::GetString(Users::kWeeklyClearKey), "100,5");
+    fake.Route("POST", "/api/QV_ClearWeeklyPoints").Respond(200, "\"OK\"");
+    Client().ClearWeeklyReward();
+    Run();
+    EXPECT_FALSE(store::Prefs::HasKey(Users::kWeeklyClearKey));
+}
+
+// --- access token ---------------------------------------------------------------------------
+
+TEST_F(ClientTest, EveryRequestCarriesTheStoredTokenWhichIsNeverLogged) {
+    SignIn("alice");
+    Client().GetMonthlyTopPlayers();
+    Run();
+    ASSERT_EQ(fake.Requests().size(), 1u);
+    EXPECT_EQ(fake.Requests()[0].Header("Authorization"), "");
+
+    store::Prefs::SetString(UsersController::kTokenKey, "secret-token-123");
+    fake.Route("POST", "/api/QV_UpdateStatus").Respond(401, "invalid token");
+    Client().TimeBasedUserUpdate();
+    Client().UpdateUserStats();
+    Client().GetUser("alice");
+    Client().GetWeeklyTopPlayers();
+    Run();
+    ASSERT_GE(fake.Requests().size(), 5u);
+    for (std::size_t i = 1; i < fake.Requests().size(); ++i) {
+        EXPECT_EQ(fake.Requests()[i].Header("Authorization"), "Bearer secret-token-123")
+            << fake.Requests()[i].path;
+    }
+    for (const engine::LogLine& line : engine::Log::Captured()) {
+        EXPECT_EQ(line.text.find("secret-token-123"), std::string::npos) << line.text;
+    }
+}
+
+// --- leaderboards ---------------------------------------------------------------------------
+
+TEST_F(ClientTest, ALeaderboardGoesToTheMainMenuOnly) {
+    engine::Runtime::Get().LoadSceneNow("MainMenu");
+    Users me;
+    me.username = "Me";
+    me.MonthlyPoints = 3;
+    const std::string reply = "[" + GoodRecord().ToJsonText() + "," + me.ToJsonText() + "]";
+    fake.Route("GET", "/api/QV_GetMonthlyLeaderboard").Respond(200, reply);
+    Client().GetMonthlyTopPlayers();
+    Run();
+    ASSERT_TRUE(board);
+    ASSERT_EQ(board->size(), 2u);
+    EXPECT_EQ(board->back().username, "Me");
+    EXPECT_EQ(Last("QV_GetMonthlyLeaderboard")->path, "/api/QV_GetMonthlyLeaderboard?FBID=");
+
+    // A reply that arrives after the player left is dropped.
+    board.reset();
+    fake.Route("GET", "/api/QV_GetMonthlyLeaderboard").Respond(200, reply).After(1);
+    Client().GetMonthlyTopPlayers();
+    engine::SceneManager::LoadScene("Shop");
+    Run();
+    fake.AdvanceClock(2);
+    Run();
+    EXPECT_FALSE(board);
+
+    // An unreadable one never reaches the menu.
+    engine::Runtime::Get().LoadSceneNow("MainMenu");
+    fake.Route("GET", "/api/QV_GetMonthlyLeaderboard").Respond(200, "oops");
+    Client().GetMonthlyTopPlayers();
+    Run();
+    EXPECT_FALSE(board);
+}
+
+}  // namespace
