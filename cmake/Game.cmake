@@ -7,14 +7,15 @@ function(game_library name)
   target_link_libraries(${name} PUBLIC ${A_DEPS} PRIVATE ${A_PRIVATE_DEPS})
 endfunction()
 
-# game_test(NAME foo_tests SOURCES ... DEPS ...): a GoogleTest binary registered in CTest.
+# game_test(NAME foo_tests SOURCES ... DEPS ... [PROPERTIES ...]): a GoogleTest binary
+# registered in CTest; PROPERTIES are added to every test it holds.
 function(game_test name)
-  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS;PROPERTIES" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE GAME_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "GAME_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    PROPERTIES ENVIRONMENT "GAME_SOURCE_DIR=${PROJECT_SOURCE_DIR}" ${A_PROPERTIES})
 endfunction()
 
 # game_bench(NAME foo_bench SOURCES ... DEPS ...): a Google Benchmark binary (not a test).

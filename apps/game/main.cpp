@@ -13,6 +13,8 @@
 #include "core/ConnectionController.h"
 #include "core/ConnectionScene.h"
 #include "core/GameSettings.h"
+#include "match/MapScenes.h"
+#include "match/RoomBrowserPlaceholder.h"
 #include "menus/MainMenuPlaceholder.h"
 #include "platform/engine/engine.h"
 #include "platform/net/network.h"
@@ -154,6 +156,8 @@ int main(int argc, char** argv) {
 
     RegisterConnectionScene();
     RegisterMainMenuPlaceholder();
+    MapScenes::Register();
+    RegisterRoomBrowserPlaceholder();
 
     bool reached = false;
     std::optional<std::string> stopped;

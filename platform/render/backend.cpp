@@ -89,6 +89,7 @@ struct Backend::Impl {
     AudioBackend audio;
     int width = 1, height = 1;
     bool primed = false;
+    bool paused = false;  // sent to the background (minimised)
 };
 
 Backend::Backend() : m_Impl(std::make_unique<Impl>()) {}
@@ -199,6 +200,17 @@ void Backend::BeginFrame() {
         if (e.type == SDL_QUIT) {
             engine::Application::Quit();
             continue;
+        }
+        // A minimised window is the desktop's "sent to the background".
+        const bool toBackground =
+            e.type == SDL_APP_WILLENTERBACKGROUND ||
+            (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_MINIMIZED);
+        const bool toForeground =
+            e.type == SDL_APP_DIDENTERFOREGROUND ||
+            (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_RESTORED);
+        if (toBackground != toForeground && toBackground != s.paused) {
+            s.paused = toBackground;
+            engine::Runtime::Get().SetApplicationPaused(s.paused);
         }
         if (ww > 0 && wh > 0 && (ww != s.width || wh != s.height)) {
             const float sx = static_cast<float>(s.width) / static_cast<float>(ww);

@@ -197,6 +197,8 @@ TEST_F(Window, AClickReachesTheButtonThroughSdlEvents) {
     button->SetTargetGraphic(image);
     int clicks = 0;
     button->onClick.AddListener([&] { ++clicks; });
+    // Let the window's own mapping and pointer-enter events pass first.
+    for (int i = 0; i < 3; ++i) backend->Frame(1 / 60.0f);
 
     // A press and release outside does nothing.
     PushMouse(SDL_MOUSEMOTION, 10, 10);

@@ -1,0 +1,146 @@
+#include "match/GameMode.h"
+
+#include "core/GameProps.h"
+#include "match/GM_CTF.h"
+#include "match/GM_DM.h"
+#include "match/GM_PUBG.h"
+#include "match/GM_Psycho.h"
+#include "match/GM_TDM.h"
+#include "match/GameModeManager.h"
+#include "match/MapScenes.h"
+#include "match/RoomProperty.h"
+#include "match/RoomProps.h"
+#include "platform/net/network.h"
+#include "platform/physics/map_loader.h"
+
+std::vector<GameMode::FlagHome> (*GameMode::FindFlags)() = &GameMode::FindFlagsOfMapBases;
+
+namespace {
+
+// The round lengths outlive rooms and scenes; only a fresh process starts them at 300.
+const bool kResetRegistered = [] {
+    engine::OnReset([] {
+        GM_CTF::TotalRoundTime = GM_DM::TotalRoundTime = GM_TDM::TotalRoundTime =
+            GM_Psycho::TotalRoundTime = GM_PUBG::TotalRoundTime = 300;
+        GameMode::FindFlags = &GameMode::FindFlagsOfMapBases;
+    });
+    return true;
+}();
+
+const net::Hashtable* RoomTable() {
+    return RoomProps::CurrentRoomProperties();
+}
+
+}  // namespace
+
+void GameMode::Awake() {
+    net::Network::SetMessageQueueRunning(true);
+    net::Network::SetAutomaticallySyncScene(true);
+    GameProps::m_LastMapName = engine::SceneManager::ActiveSceneName();
+}
+
+void GameMode::GameModeUpdate() {
+    if (GameModeManager::CurrentGamemode() != this) return;
+    // Time ran out while the stamp is still set. The master's own write of "ST" = -1 ends
+    // this at once, so the reset runs once per round end.
+    if (IsRoundFinished() && HasRoundStarted()) LoadNextMap();
+}
+
+bool GameMode::HasRoundStarted() const {
+    const net::Hashtable* props = RoomTable();
+    if (!props) return false;
+    std::optional<double> start = ReadRoomProperty<double>(*props, RoomProperty::StartTime);
+    return start && *start > 0;
+}
+
+void GameMode::SetRoundStartTime() {
+    if (HasRoundStarted()) return;
+    net::Hashtable props;
+    props.Set(RoomProperty::StartTime, net::Value(net::Network::Time()));
+    props.Set(RoomProperty::BlueScore, net::Value(int32_t(0)));
+    props.Set(RoomProperty::RedScore, net::Value(int32_t(0)));
+    net::Network::GetClient().SetRoomProperties(props);
+}
+
+void GameMode::LoadNextMap() {
+    if (!net::Network::IsMasterClient()) return;
+    const net::Hashtable* props = RoomTable();
+    if (!props) return;
+    // Map, mode and length stay, each with the type it has.
+    net::Hashtable reset;
+    for (const char* key : {RoomProperty::Map, RoomProperty::Mode, RoomProperty::RoundTime})
+        if (const net::Value* v = props->Find(key)) reset.Set(key, *v);
+    reset.Set(RoomProperty::StartTime, net::Value(-1.0));
+    reset.Set(RoomProperty::RoomLevel, net::Value(-1.0f));
+    net::Network::GetClient().SetRoomProperties(reset);
+
+    if (GetGamemodeType() != GameType::Flags) return;
+    std::vector<FlagHome> flags = FindFlags ? FindFlags() : std::vector<FlagHome>{};
+    if (flags.size() > 2) flags.resize(2);
+    for (const FlagHome& flag : flags)
+        if (flag.view) flag.view->RPC("OnDrop", net::RpcTarget::AllBuffered, flag.home);
+}
+
+int GameMode::GetTeamScore(Team team) const {
+    const net::Hashtable* props = RoomTable();
+    if (!props || (team != Team::Red && team != Team::Blue)) return 0;
+    const char* key = team == Team::Red ? RoomProperty::RedScore : RoomProperty::BlueScore;
+    return ReadRoomProperty<int32_t>(*props, key).value_or(0);
+}
+
+void GameMode::IncreaseTeamScore(Team team) {
+    const net::Hashtable* props = RoomTable();
+    if (!props || (team != Team::Red && team != Team::Blue)) return;
+    const char* key = team == Team::Red ? RoomProperty::RedScore : RoomProperty::BlueScore;
+    std::optional<int32_t> current = ReadRoomProperty<int32_t>(*props, key);
+    net::Hashtable write;
+    write.Set(key, net::Value(int32_t(current ? *current + 1 : 1)));
+    net::Network::GetClient().SetRoomProperties(write);
+}
+
+void GameMode::TimedSetup(float& totalRoundTime) {
+    const net::Hashtable* props = RoomTable();
+    if (!props) return;
+    if (std::optional<float> length = ReadRoomProperty<float>(*props, RoomProperty::RoundTime))
+        totalRoundTime = *length;
+    SetRoundStartTime();
+    SetEnabled(true);
+}
+
+bool GameMode::IsTimedRoundFinished(float totalRoundTime) const {
+    const net::Hashtable* props = RoomTable();
+    if (!props) return true;
+    std::optional<double> start = ReadRoomProperty<double>(*props, RoomProperty::StartTime);
+    if (!start || !(*start > 0)) return true;
+    const double d = net::Network::Time() - *start;
+    return d <= 0 || d >= totalRoundTime;
+}
+
+engine::Transform* GameMode::PickRandom(const std::vector<engine::Transform*>& points) {
+    if (points.empty()) {
+        engine::Log::Error("No spawn point in this scene for the mode");
+        return nullptr;
+    }
+    return points[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(points.size())))];
+}
+
+std::vector<GameMode::FlagHome> GameMode::FindFlagsOfMapBases() {
+    std::vector<FlagHome> flags;
+    const physics::MapData* map = engine::MapLoader::Current();
+    for (const char* base : {MapScenes::kRedFlagBase, MapScenes::kBlueFlagBase}) {
+        engine::GameObject* baseObject = engine::GameObject::Find(base);
+        if (!baseObject) continue;
+        engine::Transform* flag = baseObject->transform().Find(MapScenes::kFlag);
+        if (!flag) continue;
+        FlagHome home;
+        home.view = flag->gameObject().GetComponent<net::NetworkView>();
+        // Where the map puts the flag, not where a carrier may have taken it.
+        const physics::MapObject* data =
+            map ? map->Find(std::string(base) + "/" + MapScenes::kFlag) : nullptr;
+        home.home = data ? baseObject->transform().TransformPoint(
+                               {data->position.x, data->position.y, data->position.z})
+                         : flag->Position();
+        flags.push_back(home);
+    }
+    return flags;
+}

@@ -1,0 +1,102 @@
+#include "match/MapScenes.h"
+
+#include <vector>
+
+#include "core/GameProps.h"
+#include "match/GM_CTF.h"
+#include "match/GM_DM.h"
+#include "match/GM_PUBG.h"
+#include "match/GM_Psycho.h"
+#include "match/GM_TDM.h"
+#include "match/GameModeManager.h"
+#include "match/MatchMakerController.h"
+#include "platform/engine/engine.h"
+#include "platform/net/network_view.h"
+#include "platform/physics/map_loader.h"
+
+namespace {
+
+std::array<std::string, MapScenes::kSceneCount> MakeNames() {
+    std::array<std::string, MapScenes::kSceneCount> names;
+    for (int i = 0; i < GameProps::kMapCount; ++i)
+        names[static_cast<size_t>(i)] = GameProps::m_MapNames[static_cast<size_t>(i)];
+    names[GameProps::kMapCount] = std::string(MapScenes::kBattleRoyaleMap);
+    return names;
+}
+
+engine::GameObject* FindRoot(const std::vector<engine::GameObject*>& roots, const char* name) {
+    for (engine::GameObject* go : roots)
+        if (go->Name() == name) return go;
+    return nullptr;
+}
+
+// The marker's children in order; an empty list (and a log line) when the map has none.
+std::vector<engine::Transform*> Points(const std::vector<engine::GameObject*>& roots,
+                                       const char* marker, const std::string& mapName) {
+    std::vector<engine::Transform*> points;
+    if (engine::GameObject* go = FindRoot(roots, marker)) {
+        points = go->transform().Children();
+    }
+    if (points.empty()) engine::Log::Warning("Map " + mapName + " has no " + marker);
+    return points;
+}
+
+void AddFlagView(const std::vector<engine::GameObject*>& roots, const char* base, int viewId,
+                 const std::string& mapName) {
+    engine::GameObject* go = FindRoot(roots, base);
+    engine::Transform* flag = go ? go->transform().Find(MapScenes::kFlag) : nullptr;
+    if (!flag) {
+        engine::Log::Warning("Map " + mapName + " has no " + base + "/" + MapScenes::kFlag);
+        return;
+    }
+    flag->gameObject().AddComponent<net::NetworkView>()->SetViewID(viewId);
+}
+
+}  // namespace
+
+const std::array<std::string, MapScenes::kSceneCount>& MapScenes::Names() {
+    static const std::array<std::string, kSceneCount> names = MakeNames();
+    return names;
+}
+
+bool MapScenes::IsRoomMapScene(std::string_view name) {
+    for (const std::string& n : Names())
+        if (n == name) return true;
+    return false;
+}
+
+void MapScenes::Register() {
+    for (const std::string& name : Names())
+        if (!engine::SceneManager::Has(name))
+            engine::SceneManager::Register(name, [name] { Build(name); });
+}
+
+void MapScenes::Build(const std::string& mapName) {
+    std::vector<engine::GameObject*> roots;
+    if (!engine::MapLoader::Load(mapName, &roots)) return;
+
+    // The modes sit in GameType order, the manager after them.
+    engine::GameObject* gm = engine::GameObject::Create(kGameModeObject);
+    gm->AddComponent<net::NetworkView>()->SetViewID(kGameModeViewId);
+    auto* ctf = gm->AddComponent<GM_CTF>();
+    auto* dm = gm->AddComponent<GM_DM>();
+    auto* tdm = gm->AddComponent<GM_TDM>();
+    auto* psycho = gm->AddComponent<GM_Psycho>();
+    auto* pubg = gm->AddComponent<GM_PUBG>();
+    gm->AddComponent<GameModeManager>();
+
+    const std::vector<engine::Transform*> red = Points(roots, kRedSpawnPoints, mapName);
+    const std::vector<engine::Transform*> blue = Points(roots, kBlueSpawnPoints, mapName);
+    const std::vector<engine::Transform*> all = Points(roots, kSpawnPoints, mapName);
+    ctf->RedSpawnPoint = tdm->RedSpawnPoint = red;
+    ctf->BlueSpawnPoint = tdm->BlueSpawnPoint = blue;
+    dm->SpawnPoints = psycho->SpawnPoints = pubg->SpawnPoints = all;
+    if (mapName == kBattleRoyaleMap) pubg->AirSpawnPoints = Points(roots, kAirSpawnPoints, mapName);
+
+    AddFlagView(roots, kRedFlagBase, kRedFlagViewId, mapName);
+    AddFlagView(roots, kBlueFlagBase, kBlueFlagViewId, mapName);
+
+    engine::GameObject* mm = engine::GameObject::Create(kMatchMakerObject);
+    mm->AddComponent<net::NetworkView>()->SetViewID(kMatchMakerViewId);
+    mm->AddComponent<MatchMakerController>();
+}

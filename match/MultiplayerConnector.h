@@ -1,0 +1,66 @@
+#pragma once
+// The game's one door to the multiplayer service: connects, joins the lobby, creates or
+// joins rooms with the room property table, follows every connection event with a scene
+// change, pauses the incoming message queue in menu scenes and leaves the room when the
+// app goes to the background inside a map.
+#include <functional>
+#include <string>
+
+#include "platform/engine/engine.h"
+#include "platform/net/client.h"
+
+class MultiplayerConnector : public engine::Component, public net::ClientListener {
+public:
+    static constexpr const char* kObjectName = "MultiplayerConnector";
+
+    static MultiplayerConnector* instance;
+    // Created on first use; lives until the process ends.
+    static MultiplayerConnector* Instance();
+    static void CreateInstance();
+
+    // Unfinished single-round missions are reset when a room is left. The missions
+    // controller's CheckMissions will stand here.
+    static std::function<void()> m_ResetRoundMissions;
+
+    void Connect();
+    void CreateRoom(const std::string& serverName, const std::string& mapName, int gameMode,
+                    float roundTime, int maxPlayer, bool isWeekly, bool IsPUBG);
+    // Run by name only, 0.5 s after a menu scene loads.
+    void StopMessageQueue();
+    void SceneWasLoaded(const std::string& scene, engine::LoadSceneMode mode);
+    void KickFromRoom();
+
+    void Awake() override;
+    void OnDestroy() override;
+    void OnApplicationPause(bool paused) override;
+
+    // Service events.
+    void OnConnected() override;
+    void OnFailedToConnect(net::Cause cause) override;
+    void OnConnectedToMaster() override;
+    void OnDisconnected() override;
+    void OnConnectionLost(net::Cause cause) override;
+    void OnJoinedLobby() override;
+    void OnJoinRoomFailed(net::Cause cause) override;
+    void OnCreateRoomFailed(net::Cause cause) override;
+    void OnCreatedRoom() override;
+    void OnJoinedRoom() override;
+    void OnLeftRoom() override;
+
+    static bool IsMenuScene(const std::string& scene);
+
+protected:
+    void BindMethods(engine::MethodTable& table) override;
+
+private:
+    // A room whose "MN" is none of our map scenes, or whose "MD" names no mode, is never
+    // loaded: the client leaves it. Empty when the room is fine.
+    static std::string WhyRefused(const std::string& scene);
+    void RefuseRoom(const std::string& why);
+    void HookSceneLoads();
+
+    int m_SceneLoadedHandler = 0;
+    bool m_RefusedRoom = false;
+    // Set when this connector sent the player to the main menu; cleared by the next load.
+    bool m_MenuRequested = false;
+};
