@@ -12,7 +12,8 @@
 
 namespace net {
 class NetworkView;
-}
+class Hashtable;
+}  // namespace net
 
 // Currency of a price or reward in the tables, the catalogues and the profile.
 enum class MoneyType : int { Coin = 0, Gem = 1 };
@@ -157,6 +158,20 @@ public:
     static constexpr bool IsWindowsMobile = false;
     static int GetPlayerLevel();
     static void Quicksort(std::vector<int>& elements, int left, int right);
+
+    // Room-property readers (defined with the match code). "IW" / "PU": false when missing;
+    // "MN" none when missing, "MD" the type count when missing. A value of another type
+    // throws RoomPropertyTypeError.
+    static bool IsWeeklyRoom(const net::Hashtable& ht);
+    static bool IsPUBG(const net::Hashtable& ht);
+    static void GetValueFromHashTable(const net::Hashtable& ht,
+                                      std::optional<std::string>& _MapName, int& _GameType,
+                                      bool& _IsWeekly, bool& isPUBG);
+    static void GetValueFromHashTable(const net::Hashtable& ht,
+                                      std::optional<std::string>& _MapName, int& _GameType);
+    static void GetValueFromHashTable(const net::Hashtable& ht, bool& isPUBG);
+    // The current room's table; null outside a room.
+    static const net::Hashtable* CurrentRoomProperties();
 
     // Back to the values of a fresh process.
     static void Reset();

@@ -17,6 +17,9 @@
 #include "core/Skin.h"
 #include "player/Weapon.h"
 
+class Users;
+class Online;
+
 // The one store of live state: balances, box and key counters, the downloaded catalogues
 // and tuning values, and the player profile.
 class InventoryController {
@@ -93,6 +96,17 @@ public:
     static void Load();
     static void LoadDefaultPlayer();
     static int GetPlayerLevel();
+
+    // The account record crossing to and from the web API (implemented beside `Users`).
+    // SetDBUser returns false when the record was refused and nothing was copied.
+    static bool SetDBUser(const Users& _User);
+    static Users GetCurrentUserWithStats();
+    static std::optional<Users> GetUserByMonthlyPoints();
+    static std::optional<Users> GetUserByWeeklyPoints();
+    static std::optional<Users> GetUserByClearingMonthlyPoints();
+    static std::optional<Users> GetUserByClearingWeeklyPoints();
+    static std::optional<Users> GetUserByClearingKVDInfo();
+    static std::optional<Online> GetUserOnlineStatus();
 
     // Back to the values of a fresh process.
     static void Reset();

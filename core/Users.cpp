@@ -462,3 +462,29 @@ std::optional<Online> Users::GetUserOnlineStatus() {
     online.fbId = StoredFBID();
     return online;
 }
+
+// The profile's side of the account exchange, under the names callers know it by.
+bool InventoryController::SetDBUser(const Users& _User) {
+    return Users::SetDBUser(_User);
+}
+Users InventoryController::GetCurrentUserWithStats() {
+    return Users::GetCurrentUserWithStats();
+}
+std::optional<Users> InventoryController::GetUserByMonthlyPoints() {
+    return Users::GetUserByMonthlyPoints();
+}
+std::optional<Users> InventoryController::GetUserByWeeklyPoints() {
+    return Users::GetUserByWeeklyPoints();
+}
+std::optional<Users> InventoryController::GetUserByClearingMonthlyPoints() {
+    return Users::GetUserByClearingMonthlyPoints();
+}
+std::optional<Users> InventoryController::GetUserByClearingWeeklyPoints() {
+    return Users::GetUserByClearingWeeklyPoints();
+}
+std::optional<Users> InventoryController::GetUserByClearingKVDInfo() {
+    return Users::GetUserByClearingKVDInfo();
+}
+std::optional<Online> InventoryController::GetUserOnlineStatus() {
+    return Users::GetUserOnlineStatus();
+}

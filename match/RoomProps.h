@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/GameProps.h"
 #include "platform/net/values.h"
 
 class RoomPropertyTypeError : public std::runtime_error {
@@ -25,23 +26,5 @@ std::optional<T> ReadRoomProperty(const net::Hashtable& ht, const std::string& k
     return *p;
 }
 
-// The GameProps readers of room properties.
-class RoomProps {
-public:
-    RoomProps() = delete;
-
-    // "IW" / "PU"; false when the key is missing.
-    static bool IsWeeklyRoom(const net::Hashtable& ht);
-    static bool IsPUBG(const net::Hashtable& ht);
-
-    // "MN" (none when missing), "MD" (GameType::Count when missing), "IW", "PU".
-    static void GetValueFromHashTable(const net::Hashtable& ht,
-                                      std::optional<std::string>& _MapName, int& _GameType,
-                                      bool& _IsWeekly, bool& isPUBG);
-    static void GetValueFromHashTable(const net::Hashtable& ht,
-                                      std::optional<std::string>& _MapName, int& _GameType);
-    static void GetValueFromHashTable(const net::Hashtable& ht, bool& isPUBG);
-
-    // The current room's table; null outside a room.
-    static const net::Hashtable* CurrentRoomProperties();
-};
+// The room-property readers are GameProps members; match code names them RoomProps.
+using RoomProps = GameProps;
