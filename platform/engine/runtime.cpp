@@ -541,44 +541,37 @@ void Runtime::ResumeRoutine(uint32_t slot) {
     h.resume();
     RoutineSlot& s = m_Routines[slot];  // the vector may have grown
     s.running = false;
-    if (h.done() || s.stopRequested) {
-        h.destroy();
-        s.handle = {};
-        s.live = false;
-        s.owner = nullptr;
-        m_FreeRoutineSlots.push_back(slot);
-    }
+    if (h.done() || s.stopRequested) FreeRoutineSlot(slot);
+}
+
+void Runtime::FreeRoutineSlot(uint32_t slot) {
+    RoutineSlot& s = m_Routines[slot];
+    if (s.handle) s.handle.destroy();
+    s.handle = {};
+    s.live = false;
+    s.owner = nullptr;
+    m_FreeRoutineSlots.push_back(slot);
+}
+
+void Runtime::StopRoutineSlot(uint32_t slot) {
+    // A routine stopping itself is freed once its resume returns.
+    if (m_Routines[slot].running)
+        m_Routines[slot].stopRequested = true;
+    else
+        FreeRoutineSlot(slot);
 }
 
 void Runtime::StopRoutine(Component& c, std::string_view name) {
     for (uint32_t i = 0; i < m_Routines.size(); ++i) {
-        RoutineSlot& s = m_Routines[i];
-        if (!s.live || s.owner != &c || s.name != name) continue;
-        if (s.running) {
-            s.stopRequested = true;
-        } else {
-            s.handle.destroy();
-            s.handle = {};
-            s.live = false;
-            s.owner = nullptr;
-            m_FreeRoutineSlots.push_back(i);
-        }
+        const RoutineSlot& s = m_Routines[i];
+        if (s.live && s.owner == &c && s.name == name) StopRoutineSlot(i);
     }
 }
 
 void Runtime::StopAllRoutines(Component& c) {
     for (uint32_t i = 0; i < m_Routines.size(); ++i) {
-        RoutineSlot& s = m_Routines[i];
-        if (!s.live || s.owner != &c) continue;
-        if (s.running) {
-            s.stopRequested = true;
-        } else {
-            s.handle.destroy();
-            s.handle = {};
-            s.live = false;
-            s.owner = nullptr;
-            m_FreeRoutineSlots.push_back(i);
-        }
+        const RoutineSlot& s = m_Routines[i];
+        if (s.live && s.owner == &c) StopRoutineSlot(i);
     }
 }
 

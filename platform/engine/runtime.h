@@ -129,6 +129,8 @@ private:
     void CollectSubtree(GameObject& go, std::vector<GameObject*>& out);
     void StopRoutinesOf(GameObject& go);
     void ResumeRoutine(uint32_t slot);
+    void StopRoutineSlot(uint32_t slot);
+    void FreeRoutineSlot(uint32_t slot);
     void FreeInvoke(uint32_t slot);
     void Compact();
 
