@@ -7,7 +7,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 sh scripts/install-deps.sh
-sh scripts/build.sh
+TARGETS="game_client gamehost roomserver" sh scripts/build.sh
 BUILD_DIR=${BUILD_DIR:-build}
 PORT=${GAMEHOST_PORT:-8080}
 DATA_DIR=${GAME_DATA_DIR:-${XDG_DATA_HOME:-$HOME/.local/share}/vask}
