@@ -7,6 +7,12 @@
 
 #include "core/GameSettings.h"
 #include "core/InventoryController.h"
+#include "match/GM_CTF.h"
+#include "match/GM_DM.h"
+#include "match/GM_PUBG.h"
+#include "match/GM_Psycho.h"
+#include "match/GM_TDM.h"
+#include "match/GameModeManager.h"
 #include "platform/engine/random.h"
 #include "platform/engine/runtime.h"
 #include "platform/input/input.h"
@@ -288,6 +294,31 @@ std::string GameProps::GetRandomRoomName() {
     std::string name = "#";
     for (int i = 0; i < 12; ++i) name += static_cast<char>('0' + engine::Random::Range(0, 10));
     return name;
+}
+
+std::string GameProps::GetTimeLeftString(float timePassed) {
+    float roundLength = 0;
+    switch (GameModeManager::Instance ? GameModeManager::Instance->SelectedGameType
+                                      : GameType::Count) {
+        case GameType::Flags:
+            roundLength = GM_CTF::TotalRoundTime;
+            break;
+        case GameType::Deathmatch:
+            roundLength = GM_DM::TotalRoundTime;
+            break;
+        case GameType::TeamFight:
+            roundLength = GM_TDM::TotalRoundTime;
+            break;
+        case GameType::Rambo:
+            roundLength = GM_Psycho::TotalRoundTime;
+            break;
+        case GameType::PUBG:
+            roundLength = GM_PUBG::TotalRoundTime;
+            break;
+        case GameType::Count:
+            break;
+    }
+    return GetTimeLeftString(timePassed, roundLength);
 }
 
 std::string GameProps::GetTimeLeftString(float timePassed, float roundLength) {

@@ -139,7 +139,9 @@ public:
                                   int value);
 
     static std::string GetRandomRoomName();
-    // m:ss of the time left; never below 0:00.
+    // m:ss of the time left in a round of the selected game type (length 0 when no mode is
+    // selected); never below 0:00.
+    static std::string GetTimeLeftString(float timePassed);
     static std::string GetTimeLeftString(float timePassed, float roundLength);
 
     // The profile's m_CurrentDate to the minute; empty while no date was received.

@@ -5,6 +5,10 @@
 #include "core/GameProps.h"
 #include "core/GameSettings.h"
 #include "core/InventoryController.h"
+#include "match/GM_DM.h"
+#include "match/GM_PUBG.h"
+#include "match/GameModeManager.h"
+#include "platform/engine/game_object.h"
 #include "tests/support/test_world.h"
 
 namespace {
@@ -69,6 +73,26 @@ TEST_F(GamePropsTest, RoundClockText) {
     };
     for (const auto& [passed, length, text] : cases) {
         EXPECT_EQ(GameProps::GetTimeLeftString(passed, length), text) << passed << "/" << length;
+    }
+}
+
+TEST_F(GamePropsTest, RoundClockFollowsTheSelectedMode) {
+    EXPECT_EQ(GameProps::GetTimeLeftString(0), "0:00");  // no map scene: no round length
+    engine::GameObject* go = engine::GameObject::Create("GameModes");
+    GameModeManager* manager = go->AddComponent<GameModeManager>();
+    EXPECT_EQ(GameProps::GetTimeLeftString(0), "0:00");  // no mode selected
+
+    GM_DM::TotalRoundTime = 600;
+    GM_PUBG::TotalRoundTime = 45;
+    const std::tuple<GameType, float, const char*> cases[] = {
+        {GameType::Flags, 241.5f, "0:58"},
+        {GameType::Deathmatch, 5, "9:55"},
+        {GameType::Rambo, 0, "5:00"},
+        {GameType::PUBG, 0, "0:45"},
+    };
+    for (const auto& [mode, passed, text] : cases) {
+        manager->SelectedGameType = mode;
+        EXPECT_EQ(GameProps::GetTimeLeftString(passed), text) << static_cast<int>(mode);
     }
 }
 
