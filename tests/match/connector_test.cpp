@@ -14,6 +14,10 @@ class Connector : public MatchTest {};
 
 TEST_F(Connector, ConnectReachesTheLobbyAndTheRoomBrowser) {
     connector->Connect();
+    // Still connecting: a second call neither connects again nor warns.
+    ASSERT_EQ(net::Network::NetworkClientState(), net::ConnectionState::Connecting);
+    connector->Connect();
+    EXPECT_FALSE(Log::Contains(LogLevel::Warning, "Couldn't connect to server"));
     EXPECT_TRUE(net::Network::AutomaticallySyncScene());
     EXPECT_FALSE(Game().autoJoinLobby);
     ASSERT_TRUE(StepUntil([] { return Scene() == "RoomBrowser"; }));
