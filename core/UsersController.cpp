@@ -147,7 +147,8 @@ void UsersController::GetUser(std::string _ID) {
 
 void UsersController::AccountStepFailed() {
     // Restarting "Connection" from "Connection" would run the whole start-up again at once,
-    // for ever while the server keeps refusing; the player restarts from the panel instead.
+    // for ever while the server is down or keeps refusing; the player restarts from the
+    // panel instead.
     if (!InScene(kConnectionScene)) {
         engine::SceneManager::LoadScene(kConnectionScene);
     } else if (m_Screens.connectionShowInfoMenu) {
@@ -170,7 +171,7 @@ engine::Routine UsersController::IsUserOnline(std::string _ID) {
         std::optional<Online> online = Online::FromJsonText(body, error);
         if (!error.empty()) engine::Log::Error(error);
         if (!online) {
-            engine::SceneManager::LoadScene(kConnectionScene);
+            AccountStepFailed();
             co_return;
         }
         if (online->DeviceID.value_or("") != m_DeviceID) {
@@ -189,7 +190,8 @@ engine::Routine UsersController::GetUserWebrequest(std::string _ID) {
     http::RequestHandle reply = SendGet("QV_GetUser?FBID=", _ID);
     co_await reply;
     if (reply.IsNetworkError()) {
-        engine::SceneManager::LoadScene(kConnectionScene);
+        LogError(reply);
+        AccountStepFailed();
         co_return;
     }
     if (reply.IsHttpError()) {
@@ -318,8 +320,14 @@ void UsersController::ClearWeeklyReward() {
 }
 
 void UsersController::ResendPendingClears() {
-    Post(ServerFunctionName::QV_ClearMonthlyPoints, Users::GetUserByResendingClear(true));
-    Post(ServerFunctionName::QV_ClearWeeklyPoints, Users::GetUserByResendingClear(false));
+    // Nothing remembered is the usual case, not a missing record: post only what is pending.
+    for (const bool monthly : {true, false}) {
+        const std::optional<Users> record = Users::GetUserByResendingClear(monthly);
+        if (!record) continue;
+        Post(monthly ? ServerFunctionName::QV_ClearMonthlyPoints
+                     : ServerFunctionName::QV_ClearWeeklyPoints,
+             record);
+    }
 }
 
 void UsersController::RewardClearPosted(const http::RequestHandle& reply, bool monthly) {

@@ -122,7 +122,8 @@ private:
     void Post(ServerFunctionName function, const std::optional<Record>& record);
     http::RequestHandle SendPost(ServerFunctionName function, const std::string& body) const;
     http::RequestHandle SendGet(std::string_view query, std::string_view id) const;
-    // The account step cannot go on: a reply with an error status, or an unusable record.
+    // The account step cannot go on (no reply, an error status, an unreadable online
+    // status or an unusable record): back to "Connection", or its panel when already there.
     void AccountStepFailed();
     // Clears of paid prizes that have not reached the server yet go again.
     void ResendPendingClears();

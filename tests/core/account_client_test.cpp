@@ -102,6 +102,29 @@ TEST_F(ClientTest, AnUnreadableOnlineReplyRestartsAtConnection) {
     EXPECT_EQ(Count("GET", "QV_GetUser"), 0u);
 }
 
+// From "Connection" itself a restart would rerun start-up at once, for ever while the web
+// API stays unreachable: the player gets the connection notice and its retry instead.
+TEST_F(ClientTest, AnAccountStepThatCannotGoOnInConnectionStopsOnItsNotice) {
+    int loads = 0;
+    engine::SceneManager::Register(UsersController::kConnectionScene, [&loads] { ++loads; });
+    engine::Runtime::Get().LoadSceneNow(UsersController::kConnectionScene);
+    Client();
+    for (const char* online : {"<html>", "null", "[]"}) {
+        fake.ClearRoutes();
+        fake.Route("GET", "/api/QV_IsUserOnline").Respond(200, online);
+        fake.Route("GET", "/api/QV_GetUser").NetworkError("Cannot connect to destination host");
+        loads = 0;
+        info.clear();
+        Client().GetUser("alice");
+        Run();
+        EXPECT_EQ(loads, 0) << online;
+        EXPECT_EQ(Scene(), "Connection") << online;
+        EXPECT_EQ(info, "Please check your connection") << online;
+    }
+    EXPECT_EQ(Count("POST", "QV_AddNewUser"), 0u);
+    EXPECT_TRUE(engine::Log::Contains("Error occured: Cannot connect to destination host"));
+}
+
 TEST_F(ClientTest, AFetchedAccountIsImportedAndStartsTheStatusPostsOnce) {
     SignIn("alice");
     IC::m_DBUpdateTime = 2;
@@ -115,6 +138,9 @@ TEST_F(ClientTest, AFetchedAccountIsImportedAndStartsTheStatusPostsOnce) {
     EXPECT_TRUE(Client().IsInvoking("TimeBasedUserUpdate"));
     EXPECT_EQ(Count("POST", "QV_UpdateStatus"), 1u);  // the first one at once
     EXPECT_EQ(IC::m_PlayerData->m_CurrentDate, "\"2026-12-26T10:20:30\"");
+    // No prize clear was pending: none is sent and no record is missing.
+    EXPECT_EQ(Count("POST", "QV_ClearMonthlyPoints") + Count("POST", "QV_ClearWeeklyPoints"), 0u);
+    EXPECT_FALSE(engine::Log::Contains("No User From DB in Memory"));
 
     // A second import, from "Connection" again, keeps the one repetition.
     engine::Runtime::Get().LoadSceneNow("Connection");
