@@ -52,7 +52,11 @@ struct AudioTest : ::testing::Test {
         AudioClips::SetDirectory(dir);
         AudioClips::ClearForTests();
     }
-    void TearDown() override { AudioClips::ClearForTests(); }
+    void TearDown() override {
+        // Sources hold their clips: they go first.
+        engine::Runtime::Get().Reset();
+        AudioClips::ClearForTests();
+    }
 
     AudioSource* MakeSource(const std::string& clip, float length = 0) {
         auto* s = engine::GameObject::Create("Speaker")->AddComponent<AudioSource>();
