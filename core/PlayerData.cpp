@@ -30,11 +30,18 @@ const ordered_json* Find(const ordered_json& json, const char* key) {
     return it == json.end() ? nullptr : &*it;
 }
 
+// Only a whole number in int range counts; anything else leaves the caller's value.
+bool AsInt(const ordered_json& v, int& out) {
+    if (!v.is_number_integer()) return false;
+    const long long n = v.get<long long>();
+    if (n < INT32_MIN || n > INT32_MAX) return false;
+    out = static_cast<int>(n);
+    return true;
+}
+
 void Read(const ordered_json& json, const char* key, int& out) {
     const ordered_json* v = Find(json, key);
-    if (!v || !v->is_number_integer()) return;
-    const long long n = v->get<long long>();
-    if (n >= INT32_MIN && n <= INT32_MAX) out = static_cast<int>(n);
+    if (v) AsInt(*v, out);
 }
 
 void Read(const ordered_json& json, const char* key, float& out) {
@@ -65,7 +72,11 @@ void Read(const ordered_json& json, const char* key, MoneyType& out) {
     out = static_cast<MoneyType>(n);
 }
 
-void Read(const ordered_json& json, const char* key, std::optional<std::vector<int>>& out) {
+// A list is taken whole or not at all: null clears it, and any entry `element` cannot
+// read keeps the list that was there.
+template <typename T, typename Element>
+void ReadList(const ordered_json& json, const char* key, std::optional<std::vector<T>>& out,
+              Element element) {
     const ordered_json* v = Find(json, key);
     if (!v) return;
     if (v->is_null()) {
@@ -73,35 +84,24 @@ void Read(const ordered_json& json, const char* key, std::optional<std::vector<i
         return;
     }
     if (!v->is_array()) return;
-    std::vector<int> list;
+    std::vector<T> list;
     for (const auto& e : *v) {
-        if (!e.is_number_integer()) return;
-        const long long n = e.get<long long>();
-        if (n < INT32_MIN || n > INT32_MAX) return;
-        list.push_back(static_cast<int>(n));
+        T item{};
+        if (!element(e, item)) return;
+        list.push_back(std::move(item));
     }
     out = std::move(list);
 }
 
+void Read(const ordered_json& json, const char* key, std::optional<std::vector<int>>& out) {
+    ReadList(json, key, out, AsInt);
+}
+
 void Read(const ordered_json& json, const char* key, std::optional<std::vector<std::string>>& out) {
-    const ordered_json* v = Find(json, key);
-    if (!v) return;
-    if (v->is_null()) {
-        out.reset();
-        return;
-    }
-    if (!v->is_array()) return;
-    std::vector<std::string> list;
-    for (const auto& e : *v) {
-        if (e.is_null()) {
-            list.emplace_back();
-        } else if (e.is_string()) {
-            list.push_back(e.get<std::string>());
-        } else {
-            return;
-        }
-    }
-    out = std::move(list);
+    ReadList(json, key, out, [](const ordered_json& e, std::string& item) {
+        if (e.is_string()) item = e.get<std::string>();
+        return e.is_null() || e.is_string();
+    });
 }
 
 void Read(const ordered_json& json, const char* key, std::optional<VideoAds>& out) {
@@ -116,24 +116,10 @@ void Read(const ordered_json& json, const char* key, std::optional<VideoAds>& ou
 
 void Read(const ordered_json& json, const char* key,
           std::optional<std::vector<DailyMission>>& out) {
-    const ordered_json* v = Find(json, key);
-    if (!v) return;
-    if (v->is_null()) {
-        out.reset();
-        return;
-    }
-    if (!v->is_array()) return;
-    std::vector<DailyMission> slots;
-    for (const auto& e : *v) {
-        DailyMission slot;
-        if (e.is_object()) {
-            FromJson(e, slot);
-        } else if (!e.is_null()) {
-            return;
-        }
-        slots.push_back(std::move(slot));
-    }
-    out = std::move(slots);
+    ReadList(json, key, out, [](const ordered_json& e, DailyMission& slot) {
+        if (e.is_object()) FromJson(e, slot);
+        return e.is_object() || e.is_null();
+    });
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <type_traits>
 #include <vector>
 
 #include "core/InventoryController.h"
@@ -61,34 +62,9 @@ public:
 
     std::string Text(std::size_t c) const { return std::string(m_Columns.at(c)); }
 
-    int Int(std::size_t c) const {
-        std::string_view s = TrimBlanks(m_Columns.at(c));
-        std::string_view digits = s;
-        if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
-        int value = 0;
-        auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-        if (digits.empty() || ec != std::errc() || ptr != digits.data() + digits.size()) {
-            throw Error(static_cast<int>(c) + 1,
-                        "\"" + std::string(m_Columns[c]) + "\" is not an integer");
-        }
-        return value;
-    }
+    int Int(std::size_t c) const { return Number<int>(c, "an integer"); }
 
-    float Float(std::size_t c) const {
-        std::string_view s = TrimBlanks(m_Columns.at(c));
-        std::string_view digits = s;
-        if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
-        float value = 0;
-        // from_chars reads "." as the decimal point whatever the locale.
-        auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value,
-                                         std::chars_format::fixed);
-        if (digits.empty() || ec != std::errc() || ptr != digits.data() + digits.size() ||
-            !std::isfinite(value)) {
-            throw Error(static_cast<int>(c) + 1,
-                        "\"" + std::string(m_Columns[c]) + "\" is not a decimal number");
-        }
-        return value;
-    }
+    float Float(std::size_t c) const { return Number<float>(c, "a decimal number"); }
 
     // The whole line as one number.
     int WholeInt() const {
@@ -112,6 +88,29 @@ public:
     }
 
 private:
+    // Blanks around and a leading "+" are allowed; anything else left over is an error.
+    template <typename T>
+    T Number(std::size_t c, std::string_view what) const {
+        std::string_view digits = TrimBlanks(m_Columns.at(c));
+        if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
+        const char* end = digits.data() + digits.size();
+        T value = 0;
+        std::from_chars_result read;
+        if constexpr (std::is_floating_point_v<T>) {
+            // from_chars reads "." as the decimal point whatever the locale.
+            read = std::from_chars(digits.data(), end, value, std::chars_format::fixed);
+        } else {
+            read = std::from_chars(digits.data(), end, value);
+        }
+        bool bad = digits.empty() || read.ec != std::errc() || read.ptr != end;
+        if constexpr (std::is_floating_point_v<T>) bad = bad || !std::isfinite(value);
+        if (bad) {
+            throw Error(static_cast<int>(c) + 1,
+                        "\"" + std::string(m_Columns[c]) + "\" is not " + std::string(what));
+        }
+        return value;
+    }
+
     std::string m_File;
     int m_Index;
     std::vector<std::string_view> m_Columns;

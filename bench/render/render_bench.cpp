@@ -152,26 +152,49 @@ void Step(Scene& s, int frame) {
         s.bodies[i]->transform().SetEulerAngles({0, static_cast<float>(frame * 2 + i * 20), 0});
 }
 
+// The shared window, or nullptr with the benchmark marked skipped.
+render::Backend* Window(benchmark::State& state) {
+    render::Backend* b = Shared();
+    if (!b) state.SkipWithError("no display: run under xvfb-run");
+    return b;
+}
+
+// One client frame: the engine step plus building and issuing the draw. Returns the time
+// the draw took, in milliseconds.
+double ClientFrame(render::Backend* b, TestWorld& world, Scene& s, int frame) {
+    Step(s, frame);
+    b->BeginFrame();
+    world.Step();
+    auto t0 = std::chrono::steady_clock::now();
+    b->Render();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// Swaps the GL entry points for ones that do nothing while it lives, so the software
+// rasterizer's threads and locks do not count. One real frame first makes the textures
+// and meshes.
+struct NullDriver {
+    explicit NullDriver(render::Backend* b) {
+        b->Render();
+        render::gl::Finish();
+        render::gl::UseNullDriver(true);
+    }
+    ~NullDriver() { render::gl::UseNullDriver(false); }
+    NullDriver(const NullDriver&) = delete;
+    NullDriver& operator=(const NullDriver&) = delete;
+};
+
 // The client's side: the engine frame plus building and issuing the draw (no GPU wait).
 void BM_HudSceneCpu(benchmark::State& state) {
-    render::Backend* b = Shared();
-    if (!b) {
-        state.SkipWithError("no display: run under xvfb-run");
-        return;
-    }
+    render::Backend* b = Window(state);
+    if (!b) return;
     TestWorld world;
     Scene s;
     Build(s);
     int frame = 0;
     double renderMs = 0;
     for (auto _ : state) {
-        Step(s, frame++);
-        b->BeginFrame();
-        world.Step();
-        auto t0 = std::chrono::steady_clock::now();
-        b->Render();
-        renderMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
-                        .count();
+        renderMs += ClientFrame(b, world, s, frame++);
         state.PauseTiming();
         render::gl::Finish();  // the GPU's share is not the client's
         state.ResumeTiming();
@@ -184,32 +207,17 @@ void BM_HudSceneCpu(benchmark::State& state) {
 }
 BENCHMARK(BM_HudSceneCpu)->Unit(benchmark::kMillisecond);
 
-// The client's own CPU work alone: the same frames with the GL entry points swapped for
-// ones that do nothing, so the software rasterizer's threads and locks do not count.
+// The client's own CPU work alone: the same frames on the do-nothing GL entry points.
 void BM_HudSceneClientOnly(benchmark::State& state) {
-    render::Backend* b = Shared();
-    if (!b) {
-        state.SkipWithError("no display: run under xvfb-run");
-        return;
-    }
+    render::Backend* b = Window(state);
+    if (!b) return;
     TestWorld world;
     Scene s;
     Build(s);
-    b->Render();  // textures and meshes made for real first
-    render::gl::Finish();
-    render::gl::UseNullDriver(true);
+    NullDriver null(b);
     int frame = 0;
     double renderMs = 0;
-    for (auto _ : state) {
-        Step(s, frame++);
-        b->BeginFrame();
-        world.Step();
-        auto t0 = std::chrono::steady_clock::now();
-        b->Render();
-        renderMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
-                        .count();
-    }
-    render::gl::UseNullDriver(false);
+    for (auto _ : state) renderMs += ClientFrame(b, world, s, frame++);
     state.counters["render_ms"] =
         benchmark::Counter(renderMs / static_cast<double>(state.iterations()));
 }
@@ -217,11 +225,8 @@ BENCHMARK(BM_HudSceneClientOnly)->Unit(benchmark::kMillisecond);
 
 // A map-sized scene: the HUD scene plus N static boxes, client side only.
 void BM_MapSceneClientOnly(benchmark::State& state) {
-    render::Backend* b = Shared();
-    if (!b) {
-        state.SkipWithError("no display: run under xvfb-run");
-        return;
-    }
+    render::Backend* b = Window(state);
+    if (!b) return;
     TestWorld world;
     Scene s;
     Build(s);
@@ -231,27 +236,16 @@ void BM_MapSceneClientOnly(benchmark::State& state) {
             {static_cast<float>(i % 50) - 25, 0.5f, static_cast<float>(i / 50) - 20});
         go->AddComponent<Renderer>()->material().color = Color(0.5f, 0.4f, 0.3f);
     }
-    b->Render();
-    render::gl::Finish();
-    render::gl::UseNullDriver(true);
+    NullDriver null(b);
     int frame = 0;
-    for (auto _ : state) {
-        Step(s, frame++);
-        b->BeginFrame();
-        world.Step();
-        b->Render();
-    }
-    render::gl::UseNullDriver(false);
+    for (auto _ : state) ClientFrame(b, world, s, frame++);
 }
 BENCHMARK(BM_MapSceneClientOnly)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 // Whole frames as the player gets them: engine, draw, software rasterizing, swap.
 void BM_HudSceneWall(benchmark::State& state) {
-    render::Backend* b = Shared();
-    if (!b) {
-        state.SkipWithError("no display: run under xvfb-run");
-        return;
-    }
+    render::Backend* b = Window(state);
+    if (!b) return;
     TestWorld world;
     Scene s;
     Build(s);

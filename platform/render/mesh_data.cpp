@@ -90,16 +90,17 @@ MeshData MakeCapsule(float heightOverWidth, int slices, int capStacks) {
     const float half = total / 2 - 0.5f;
     std::vector<std::pair<float, float>> profile;
     std::vector<Vector3> normals;
-    for (int i = 0; i <= capStacks; ++i) {
-        float phi = 0.5f * PI * static_cast<float>(i) / static_cast<float>(capStacks);
-        profile.push_back({0.5f * std::sin(phi), (half + 0.5f * std::cos(phi)) / total});
-        normals.push_back({std::sin(phi), std::cos(phi), 0});
-    }
-    for (int i = 0; i <= capStacks; ++i) {
-        float phi = 0.5f * PI + 0.5f * PI * static_cast<float>(i) / static_cast<float>(capStacks);
-        profile.push_back({0.5f * std::sin(phi), (-half + 0.5f * std::cos(phi)) / total});
-        normals.push_back({std::sin(phi), std::cos(phi), 0});
-    }
+    // A quarter turn of a circle of diameter 1 around the given centre height.
+    auto addCap = [&](float phiStart, float centre) {
+        for (int i = 0; i <= capStacks; ++i) {
+            float phi =
+                phiStart + 0.5f * PI * static_cast<float>(i) / static_cast<float>(capStacks);
+            profile.push_back({0.5f * std::sin(phi), (centre + 0.5f * std::cos(phi)) / total});
+            normals.push_back({std::sin(phi), std::cos(phi), 0});
+        }
+    };
+    addCap(0, half);
+    addCap(0.5f * PI, -half);
     MeshData m;
     AddRevolution(m, profile, normals, slices);
     return m;

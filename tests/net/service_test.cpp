@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string_view>
 
 #include "harness.h"
 
@@ -10,6 +11,12 @@ using nettest::Harness;
 using nettest::Without;
 
 namespace {
+
+bool ServerLogged(const Harness& h, std::string_view text) {
+    const auto& lines = h.ServerLog();
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& l) { return l.find(text) != std::string::npos; });
+}
 
 class Service : public ::testing::TestWithParam<bool> {
 protected:
@@ -448,10 +455,7 @@ TEST_P(Service, ASenderCannotClaimAnotherPlayersViewIds) {
     ASSERT_TRUE(h.Until([&] { return b.Count("ConnectionLost") == 1; }));
     EXPECT_EQ(b.Last("ConnectionLost")->cause, int(Cause::MalformedMessage));
     EXPECT_EQ(a.Count("Instantiate"), 0u);
-    bool logged = false;
-    for (const auto& l : h.ServerLog())
-        logged |= l.find("outside the sender's range") != std::string::npos;
-    EXPECT_TRUE(logged);
+    EXPECT_TRUE(ServerLogged(h, "outside the sender's range"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, Service, ::testing::Values(false, true),
@@ -596,10 +600,7 @@ TEST(ServiceLoopback, PropertyTablesAreHeldToTheirLimits) {
     b.Net().Flush();
     h.Step();
     ASSERT_EQ(b.Count("ConnectionLost"), 1u);
-    bool logged = false;
-    for (const auto& l : h.ServerLog())
-        logged |= l.find("over their size limit") != std::string::npos;
-    EXPECT_TRUE(logged);
+    EXPECT_TRUE(ServerLogged(h, "over their size limit"));
     // A creation whose table is over the size budget is refused, not half made.
     auto& c = h.Peer("C");
     Hashtable big;
