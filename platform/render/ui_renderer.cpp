@@ -316,6 +316,55 @@ void UiRenderer::DrawTextMeshes() {
     }
 }
 
+void UiRenderer::DrawGuiLabel(const ui::GuiCommand& cmd, engine::Rect r) {
+    if (cmd.text.empty()) return;
+    const ui::GUIStyle& st = cmd.style;
+    TextKey& key = m_Key;
+    key.text = cmd.text;
+    key.size = st.fontSize > 0 ? st.fontSize : 13;
+    Color base = st.textColor;
+    base.a = 1;
+    key.rgba = PackColor(base);
+    key.wrapWidth = 0;
+    key.align = HorizontalOf(st.alignment);
+    key.bold = st.fontStyle == ui::FontStyle::Bold || st.fontStyle == ui::FontStyle::BoldAndItalic;
+    key.italic =
+        st.fontStyle == ui::FontStyle::Italic || st.fontStyle == ui::FontStyle::BoldAndItalic;
+    // A plain style shows its text as written, tags included.
+    key.richText = false;
+    const TextTexture& tex = m_Text.Get(key);
+    if (!tex.texture) return;
+    const float w = static_cast<float>(tex.width), h = static_cast<float>(tex.height);
+    float x = r.x;
+    if (key.align == HAlign::Center) x = r.x + (r.width - w) / 2;
+    if (key.align == HAlign::Right) x = r.x + r.width - w;
+    const int ver = VerticalOf(st.alignment);
+    float y = ver == 0 ? r.y + r.height - h : ver == 1 ? r.y + (r.height - h) / 2 : r.y;
+    // Whole pixels keep the glyphs sharp. The command's colour tints every run.
+    const Color c = cmd.color;
+    m_Batch.Rect(tex.texture, {std::round(x), std::round(y), w, h},
+                 {c.r, c.g, c.b, c.a * st.textColor.a}, 0, 1, 1, 0);
+}
+
+void UiRenderer::DrawGui() {
+    const auto& cmds = ui::GUI::Commands();
+    if (cmds.empty()) return;
+    m_Batch.SetClip(std::nullopt);
+    const float height = static_cast<float>(m_Height);
+    for (const ui::GuiCommand& cmd : cmds) {
+        // GUI rects count from the top; the batch from the bottom.
+        const engine::Rect r{cmd.rect.x, height - cmd.rect.y - cmd.rect.height, cmd.rect.width,
+                             cmd.rect.height};
+        if (cmd.kind == ui::GuiCommand::Kind::Texture) {
+            GLuint tex = cmd.texture.empty() ? m_Textures.White() : m_Textures.Get(cmd.texture);
+            // Texture rows run top to bottom, so v flips.
+            m_Batch.Rect(tex, r, cmd.color, 0, 1, 1, 0);
+        } else {
+            DrawGuiLabel(cmd, r);
+        }
+    }
+}
+
 void UiRenderer::Draw(int width, int height, const Mat4* viewProj, float time) {
     m_Width = std::max(1, width);
     m_Height = std::max(1, height);
@@ -345,6 +394,7 @@ void UiRenderer::Draw(int width, int height, const Mat4* viewProj, float time) {
             DrawLocalQuad(item, m_Textures.White(), item.localRect, item.color, 0, 1, 1, 0);
         }
     }
+    DrawGui();
     m_Batch.End();
 }
 

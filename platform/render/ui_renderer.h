@@ -5,7 +5,7 @@
 // projected through the main camera (a text mesh line is characterSize x fontSize / 10
 // world units tall, fontSize 0 counting as 13, facing the screen). Widgets (buttons,
 // toggles, sliders, scroll views) are made of these graphics, so nothing is drawn per
-// screen.
+// screen. Last, on top, the immediate-mode GUI pass's commands in order.
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -14,6 +14,7 @@
 #include "platform/render/gpu.h"
 #include "platform/render/text_renderer.h"
 #include "platform/ui/event_system.h"
+#include "platform/ui/gui.h"
 
 namespace render {
 
@@ -33,6 +34,8 @@ private:
     void DrawRawImage(const ui::DrawItem& item);
     void DrawText(const ui::DrawItem& item, bool caret);
     void DrawTextMeshes();
+    void DrawGui();
+    void DrawGuiLabel(const ui::GuiCommand& cmd, engine::Rect screen);
     void DrawLocalQuad(const ui::DrawItem& item, GLuint tex, engine::Rect local,
                        engine::Color color, float u0, float v0, float u1, float v1,
                        engine::Vector2 offset = {});

@@ -11,6 +11,7 @@
 #include "platform/engine/engine.h"
 #include "platform/input/input.h"
 #include "platform/render/backend.h"
+#include "platform/render/procedural.h"
 #include "platform/ui/ui.h"
 #include "tests/support/test_world.h"
 
@@ -429,4 +430,65 @@ TEST_F(Window, RunWritesTheScreenshotOfTheLastFrame) {
     EXPECT_EQ(std::string(bytes.begin() + 1, bytes.begin() + 4), "PNG");
     EXPECT_EQ(static_cast<unsigned char>(bytes[19]), 64u);  // width, low byte
     EXPECT_EQ(static_cast<unsigned char>(bytes[23]), 48u);  // height, low byte
+}
+
+namespace {
+// Immediate-mode overlay: two overlapping named textures (the second tinted) and a
+// centred label tinted green; rects count from the top-left, y down.
+class Overlay : public ui::GuiBehaviour {
+public:
+    void OnGUI() override {
+        ui::GUI::DrawTexture({20, 30, 60, 40}, "gui_icon_a");
+        ui::GUI::SetColor({1, 0, 0, 1});
+        ui::GUI::DrawTexture({60, 30, 40, 40}, "");
+        ui::GUI::SetColor({0, 1, 0, 1});
+        ui::GUIStyle style;
+        style.fontSize = 24;
+        style.alignment = ui::TextAnchor::MiddleCenter;
+        ui::GUI::Label({120, 150, 160, 40}, "GUI", style);
+    }
+};
+
+int Diff(std::array<uint8_t, 4> p, engine::Color c) {
+    return std::abs(p[0] - static_cast<int>(std::lround(c.r * 255))) +
+           std::abs(p[1] - static_cast<int>(std::lround(c.g * 255))) +
+           std::abs(p[2] - static_cast<int>(std::lround(c.b * 255)));
+}
+}  // namespace
+
+TEST_F(Window, TheGuiPassDrawsTexturesAndLabelsOnTopInOrder) {
+    MakeCamera(Color(0, 0, 0, 1));
+    Transform* canvas = MakeCanvas();
+    // A canvas panel under the GUI's texture: the GUI pass comes last.
+    UiObject("Panel", canvas, {0, 1}, {0, 0}, {120, 120})->AddComponent<ui::Image>()->color =
+        Color(0, 0, 1, 1);
+    GameObject::Create("Overlay")->AddComponent<Overlay>();
+
+    // The back buffer's rows run top to bottom, as GUI rects do: At(x, guiY).
+    render::Image shot = Draw();
+    const Color icon = render::NameColor("gui_icon_a");
+    EXPECT_LE(Diff(shot.At(40, 50), icon), 6) << "the named texture over the canvas panel";
+    EXPECT_LE(Diff(shot.At(90, 50), Color(1, 0, 0, 1)), 3) << "the later, tinted texture on top";
+    EXPECT_LE(Diff(shot.At(40, 25), Color(0, 0, 1, 1)), 3) << "panel just above the texture";
+    EXPECT_LE(Diff(shot.At(40, 75), Color(0, 0, 1, 1)), 3) << "panel just below the texture";
+    EXPECT_LE(Diff(Pixel(shot, 40, 50), Color(0, 0, 0, 1)), 3) << "nothing at the unflipped y";
+
+    int green = 0, inLeft = 0, outside = 0;
+    for (int y = 140; y < 200; ++y)
+        for (int x = 110; x < 290; ++x) {
+            auto p = shot.At(x, y);
+            const bool lit = p[1] > 100;
+            EXPECT_LT(int(p[0]) + p[2], 40) << "white text tinted green at " << x << "," << y;
+            const bool inside = x >= 120 && x < 280 && y >= 150 && y < 190;
+            if (lit && inside) ++green;
+            if (lit && !inside) ++outside;
+            if (lit && inside && x < 150) ++inLeft;
+        }
+    EXPECT_GT(green, 40) << "the label's glyphs";
+    EXPECT_EQ(outside, 0) << "a short label stays in its rect";
+    EXPECT_EQ(inLeft, 0) << "centred, so the rect's left part is empty";
+
+    // Steady frames reuse the text cache.
+    render::Image again = Draw();
+    EXPECT_EQ(again.rgba, shot.rgba);
 }
