@@ -72,7 +72,7 @@ int64_t SentAt(const uint8_t* data, size_t len, bool relayFormat) {
     else if (m.kind == MsgKind::StreamEvent)
         vs = &m.V(3);
     else if (m.kind == MsgKind::RpcEvent)
-        vs = &m.V(4);
+        vs = &m.V(5);
     if (!vs || vs->empty() || !(*vs)[0].Is<int64_t>()) return -1;
     return *(*vs)[0].Get<int64_t>();
 }

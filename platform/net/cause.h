@@ -62,6 +62,13 @@ inline const char* CauseName(Cause c) {
 
 enum class RpcTarget : uint8_t { All = 0, AllBuffered = 1, MasterClient = 2 };
 
+// What the sender was to the call's view when it sent the call, stamped by the server at
+// relay time (worked out locally for own calls). Buffered calls keep the stamp they got.
+enum SenderRole : uint8_t {
+    kSenderOwnsView = 1,   // the view's owner; for a scene view, the master client
+    kSenderWasMaster = 2,  // the room's master client
+};
+
 enum class Channel : uint8_t { Reliable = 0, Unreliable = 1 };
 
 // View ids: 1..999 are scene views (the same on every client); an actor's instantiated views

@@ -212,7 +212,9 @@ std::vector<int> Client::ViewsOf(int actor) const {
 }
 
 void Client::DispatchLocalRpc(int view, const std::string& name, const ValueList& args) {
-    RpcMessage m{actor_, view, name, args};
+    uint8_t role = IsMasterClient() ? kSenderWasMaster : 0;
+    if (view < kViewsPerSlot ? IsMasterClient() : IsMine(view)) role |= kSenderOwnsView;
+    RpcMessage m{actor_, view, name, args, role};
     Each([&](ClientListener& l) { l.OnRpc(m); });
 }
 
@@ -613,7 +615,7 @@ void Client::ApplyRoomEvent(const Event& e) {
                 if (p.actorNumber == int(m.I(0))) p.nickName = m.S(1);
             return;
         case MsgKind::RpcEvent: {
-            RpcMessage rpc{int(m.I(0)), int(m.I(1)), m.S(2), m.V(4)};
+            RpcMessage rpc{int(m.I(0)), int(m.I(2)), m.S(3), m.V(5), uint8_t(m.I(1))};
             Each([&](ClientListener& l) { l.OnRpc(rpc); });
             return;
         }

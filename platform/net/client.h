@@ -64,6 +64,7 @@ struct RpcMessage {
     int viewId = 0;
     std::string name;
     ValueList args;
+    uint8_t role = 0;  // SenderRole bits
 };
 
 struct InstantiateMessage {

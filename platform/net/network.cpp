@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <set>
 #include <typeindex>
 #include <unordered_map>
 
@@ -39,6 +40,8 @@ struct State : ClientListener {
     };
     std::optional<Pending> pending;
     double nextTick = 0;
+    // (sender, call) pairs whose refusal was logged: a flooding peer logs once.
+    std::set<std::pair<int, std::string>> refusedLogged;
 
     void MakeClient() {
         if (client) client->RemoveListener(this);
@@ -75,7 +78,7 @@ struct State : ClientListener {
                                  std::to_string(m.viewId) + ", which does not exist here");
             return;
         }
-        MessageInfo info{m.sender, client->FindPlayer(m.sender), v};
+        MessageInfo info{m.sender, client->FindPlayer(m.sender), v, m.role};
         v->Dispatch(m.name, m.args, info);
     }
 
@@ -116,8 +119,14 @@ struct State : ClientListener {
         }
     }
 
-    void OnLeftRoom() override { DropRoomObjects(); }
-    void OnDisconnected() override { DropRoomObjects(); }
+    void OnLeftRoom() override {
+        DropRoomObjects();
+        refusedLogged.clear();
+    }
+    void OnDisconnected() override {
+        DropRoomObjects();
+        refusedLogged.clear();
+    }
 };
 
 State* g_state = nullptr;
@@ -213,10 +222,15 @@ bool NetworkView::RPCValues(const std::string& name, RpcTarget target, ValueList
 bool NetworkView::Dispatch(const std::string& name, const ValueList& args,
                            const MessageInfo& info) {
     std::vector<ValueType> types = TypesOf(args);
-    bool matched = false;
+    bool matched = false, refused = false;
     for (NetworkBehaviour* b : gameObject().GetComponents<NetworkBehaviour>()) {
-        const auto* handlers = b->Rpcs().Find(name);
+        const RpcTable& table = b->Rpcs();
+        const auto* handlers = table.Find(name);
         if (!handlers) continue;
+        if (!SenderAllowed(table.SenderRule(name), info.role)) {
+            refused = true;
+            continue;
+        }
         for (const auto& h : *handlers) {
             if (h.types != types) continue;
             matched = true;
@@ -229,6 +243,13 @@ bool NetworkView::Dispatch(const std::string& name, const ValueList& args,
             // the frame, so the rest of this dispatch still runs on live components.
             if (b->IsDestroyed()) break;
         }
+    }
+    if (refused && !matched) {
+        if (g_state && g_state->refusedLogged.emplace(info.senderActor, name).second)
+            engine::Log::Warning("Dropped call \"" + name + "\" from actor " +
+                                 std::to_string(info.senderActor) + " on " + gameObject().Name() +
+                                 ": that sender may not send it");
+        return false;
     }
     if (!matched)
         engine::Log::Error("No handler for call \"" + name + "\" with arguments (" +
@@ -365,6 +386,7 @@ void Network::Reset() {
     g_state->views.clear();
     g_state->pending.reset();
     g_state->nextTick = 0;
+    g_state->refusedLogged.clear();
     g_state->settings = NetworkSettings{};
     g_state->MakeClient();
     LoopbackServer::ResetDefault();

@@ -1,6 +1,19 @@
 #pragma once
 // The engine side of the service: network views on objects, remote calls dispatched by
 // name and exact argument types, and the per-tick state stream.
+//
+// A component declares who may send each of its calls beside the handler binding; the
+// dispatcher drops a call from anyone else before the handler runs (logged once per sender
+// and call name):
+//
+//   void WeaponController::BindRpcs(net::RpcTable& t) {
+//       t.Add("ChangeWeapon", &WeaponController::ChangeWeapon, net::SentBy::Owner);
+//       t.Add("FlagCapture", &NetPlayer::FlagCapture, net::SentBy::MasterClient);
+//       t.Add("OnPickup", &PickupBase::OnPickup);  // anyone
+//   }
+//
+// Owner means the view's owner, and the master client for a scene view. The rule belongs to
+// the call name: overloads of one name share it.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -25,7 +38,24 @@ struct MessageInfo {
     int senderActor = 0;
     const Player* sender = nullptr;  // null when the sender has left
     NetworkView* view = nullptr;
+    uint8_t role = 0;  // SenderRole bits: what the sender was when it sent the call
 };
+
+// Who may send a remote call.
+enum class SentBy : uint8_t { Anyone, Owner, MasterClient };
+
+// True when a call from a sender with these SenderRole bits passes the rule.
+inline bool SenderAllowed(SentBy rule, uint8_t role) {
+    switch (rule) {
+        case SentBy::Anyone:
+            return true;
+        case SentBy::Owner:
+            return (role & kSenderOwnsView) != 0;
+        case SentBy::MasterClient:
+            return (role & kSenderWasMaster) != 0;
+    }
+    return false;
+}
 
 template <class T>
 struct WireTypeOf;
@@ -88,8 +118,13 @@ public:
     };
 
     // Handlers take the call's arguments, optionally followed by `const MessageInfo&`.
+    // `sentBy` says who may send the call; a second binding of the name may not say
+    // otherwise.
     template <class T, class... A>
-    void Add(const std::string& name, void (T::*fn)(A...)) {
+    void Add(const std::string& name, void (T::*fn)(A...), SentBy sentBy = SentBy::Anyone) {
+        auto [rule, fresh] = rules_.emplace(name, sentBy);
+        if (!fresh && rule->second != sentBy)
+            throw std::logic_error("call \"" + name + "\" bound with two sender rules");
         if constexpr (LastIsInfo<A...>::value) {
             AddWithInfo<T>(name, fn, std::make_index_sequence<sizeof...(A) - 1>{});
         } else {
@@ -100,6 +135,10 @@ public:
     const std::vector<Handler>* Find(const std::string& name) const {
         auto it = handlers_.find(name);
         return it == handlers_.end() ? nullptr : &it->second;
+    }
+    SentBy SenderRule(const std::string& name) const {
+        auto it = rules_.find(name);
+        return it == rules_.end() ? SentBy::Anyone : it->second;
     }
 
 private:
@@ -141,6 +180,7 @@ private:
     };
 
     std::map<std::string, std::vector<Handler>> handlers_;
+    std::map<std::string, SentBy> rules_;
 };
 
 // Thrown by a typed stream read that finds another type; it ends that packet's reading.
@@ -220,7 +260,8 @@ public:
     bool RPCValues(const std::string& name, RpcTarget target, ValueList args);
 
     // Runs a received call on every network behaviour of this object whose handler has
-    // this name and exactly these argument types. False when none matched.
+    // this name and exactly these argument types, when the behaviour's sender rule lets
+    // info's sender send it. False when none ran.
     bool Dispatch(const std::string& name, const ValueList& args, const MessageInfo& info);
 
     void OnDestroy() override;

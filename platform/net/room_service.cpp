@@ -9,6 +9,13 @@ namespace {
 // What the server sends may be larger than what it accepts (a full room list).
 const WireLimits kOut{256 * 1024, 1024, 4096};
 
+// Scene views are 1..999; an actor's views are slot * 1000 + 1..999 for slots 1..31.
+bool ViewIdInRange(int view) {
+    if (view <= 0) return false;
+    if (view < kViewsPerSlot) return true;
+    return view / kViewsPerSlot <= kMaxSlots && view % kViewsPerSlot != 0;
+}
+
 size_t TableBytes(const Hashtable& t) {
     size_t n = 0;
     for (const auto& [k, v] : t) {
@@ -246,15 +253,27 @@ void RoomService::Handle(Peer& p, const Message& m, std::span<const uint8_t> raw
             int target = int(m.I(2));
             if (target > int(RpcTarget::MasterClient))
                 return DropPeer(p.id, Cause::MalformedMessage, "unknown call target");
-            if (view == 0) return DropPeer(p.id, Cause::MalformedMessage, "call on view 0");
+            if (!ViewIdInRange(view))
+                return DropPeer(p.id, Cause::MalformedMessage,
+                                "call on view " + std::to_string(view) + ", outside every range");
             // A call on an instantiated view that is gone raced its destroy: drop the call.
-            if (view >= kViewsPerSlot && !r->views.count(uint16_t(view))) return;
-            // The relayed call is the sender's bytes with the sender stamped in front.
+            uint8_t role = r->master == p.actor ? kSenderWasMaster : 0;
+            if (view >= kViewsPerSlot) {
+                auto owner = r->views.find(uint16_t(view));
+                if (owner == r->views.end()) return;
+                if (owner->second == p.actor) role |= kSenderOwnsView;
+            } else if (r->master == p.actor) {
+                role |= kSenderOwnsView;  // scene views count as the master's
+            }
+            // The relayed call is the sender's bytes with the sender and its role at this
+            // moment stamped in front. A buffered call keeps these bytes, so a replay is
+            // judged by what its sender was when it sent it, even after a master change.
             std::vector<uint8_t> out;
-            out.reserve(raw.size() + 4);
+            out.reserve(raw.size() + 5);
             out.push_back(uint8_t(MsgKind::RpcEvent));
             uint32_t s = uint32_t(p.actor);
             for (int i = 0; i < 4; ++i) out.push_back(uint8_t(s >> (8 * i)));
+            out.push_back(role);
             out.insert(out.end(), raw.begin() + 1, raw.end());
             if (target == int(RpcTarget::MasterClient)) {
                 if (Actor* ma = r->Find(r->master)) SendRaw(ma->peer, out);

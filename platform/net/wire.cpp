@@ -114,11 +114,12 @@ const std::vector<KindDef>& BuildTable() {
          "NicknameChanged",
          Direction::ToClient,
          {F{T::I32}, F{T::Text, kName}}},
-        // sender, then the call as sent: the server relays a call by prefixing its sender
+        // sender, its role (SenderRole bits), then the call as sent: the server relays a
+        // call by prefixing these two
         {MsgKind::RpcEvent,
          "RpcEvent",
          Direction::ToClient,
-         {F{T::I32}, F{T::U16}, F{T::Text, kCallName}, F{T::U8}, F{T::Values, kArgs}}},
+         {F{T::I32}, F{T::U8}, F{T::U16}, F{T::Text, kCallName}, F{T::U8}, F{T::Values, kArgs}}},
         // owner, view, template, position, rotation
         {MsgKind::InstantiateEvent,
          "InstantiateEvent",

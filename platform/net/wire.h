@@ -13,7 +13,7 @@
 namespace net {
 
 // Raised on every incompatible change of the message table.
-inline constexpr uint16_t kProtocolVersion = 1;
+inline constexpr uint16_t kProtocolVersion = 2;
 
 enum class MsgKind : uint8_t {
     // client to server

@@ -34,6 +34,8 @@ public:
         t.Add("Empty", &Probe::Empty);
         t.Add("WithInfo", &Probe::WithInfo);
         t.Add("OnPickup", &Probe::OnPickup);
+        t.Add("OwnerOnly", &Probe::OwnerOnly, SentBy::Owner);
+        t.Add("MasterOnly", &Probe::MasterOnly, SentBy::MasterClient);
     }
     void OnSerializeView(Stream& s, const MessageInfo&) override {
         if (s.IsWriting()) {
@@ -52,6 +54,21 @@ public:
         g.senders.push_back(info.senderActor);
     }
     void OnPickup(int16_t id) { g.names.push_back("OnPickup:" + std::to_string(id)); }
+    void OwnerOnly(int32_t v) { g.names.push_back("OwnerOnly:" + std::to_string(v)); }
+    void MasterOnly(int32_t v, const MessageInfo& info) {
+        g.names.push_back("MasterOnly:" + std::to_string(v));
+        g.senders.push_back(info.senderActor);
+    }
+};
+
+// A scene object whose call only the master client may send.
+class Flag : public NetworkBehaviour {
+public:
+    void BindRpcs(RpcTable& t) override { t.Add("Capture", &Flag::Capture, SentBy::MasterClient); }
+    void Capture(int32_t v, const MessageInfo& info) {
+        g.names.push_back("Capture:" + std::to_string(v));
+        g.senders.push_back(info.senderActor);
+    }
 };
 
 class DerivedProbe : public Probe {
@@ -175,6 +192,108 @@ TEST_F(Binding, CallsReachHandlersOnlyOnAnExactNameAndTypeMatch) {
     p.Net().Rpc(id, "WithInfo", RpcTarget::All, {Value(int32_t(1))});
     Step(2);
     EXPECT_EQ(g.senders, std::vector<int>{p.Net().LocalActor()}) << "the stamped sender";
+}
+
+TEST_F(Binding, SenderRulesDropOtherSendersCallsBeforeTheirHandler) {
+    HostRoom();  // the game client is master and owns its player
+    auto* view = Network::Instantiate("NetPlayer", {}, {})->GetComponent<NetworkView>();
+    auto& p = Join("P");
+    int pView = p.Net().Instantiate("NetPlayer", {}, {});
+    Step(2);
+    ASSERT_NE(Network::FindView(pView), nullptr);
+    struct Case {
+        bool fromPeer;
+        int view;
+        const char* name;
+        const char* expect;  // nullptr: dropped
+    };
+    const std::vector<Case> cases = {
+        {true, view->viewID(), "OwnerOnly", nullptr},  // not P's view
+        {true, view->viewID(), "MasterOnly", nullptr},
+        {true, pView, "OwnerOnly", "OwnerOnly:1"},
+        {true, pView, "MasterOnly", nullptr},  // P owns it but is not master
+        {false, view->viewID(), "OwnerOnly", "OwnerOnly:1"},
+        {false, pView, "OwnerOnly", nullptr},
+        {false, pView, "MasterOnly", "MasterOnly:1"},
+    };
+    for (const auto& c : cases) {
+        g.names.clear();
+        engine::Log::ClearCaptured();
+        if (c.fromPeer)
+            p.Net().Rpc(c.view, c.name, RpcTarget::All, {Value(int32_t(1))});
+        else
+            Network::FindView(c.view)->RPC(c.name, RpcTarget::All, int32_t(1));
+        Step(2);
+        std::string what = std::string(c.name) + (c.fromPeer ? " from the peer" : " from here");
+        if (c.expect) {
+            EXPECT_EQ(g.names, std::vector<std::string>{c.expect}) << what;
+        } else {
+            EXPECT_TRUE(g.names.empty()) << what;
+            EXPECT_FALSE(engine::Log::Contains(engine::LogLevel::Error, "No handler")) << what;
+        }
+    }
+    // A peer that keeps sending is logged once per call name.
+    engine::Log::ClearCaptured();
+    g.names.clear();
+    for (int i = 0; i < 5; ++i)
+        p.Net().Rpc(view->viewID(), "OwnerOnly", RpcTarget::All, {Value(int32_t(2))});
+    Step(2);
+    EXPECT_FALSE(engine::Log::Contains(engine::LogLevel::Warning, "Dropped call"))
+        << "already logged for this sender and name";
+    auto& q = Join("Q");
+    q.Net().Rpc(view->viewID(), "OwnerOnly", RpcTarget::All, {Value(int32_t(2))});
+    Step(2);
+    EXPECT_TRUE(engine::Log::Contains(engine::LogLevel::Warning, "Dropped call \"OwnerOnly\""))
+        << "another sender is logged again";
+    EXPECT_TRUE(g.names.empty());
+}
+
+TEST_F(Binding, BufferedCallsAreJudgedByWhatTheirSenderWasWhenSent) {
+    engine::SceneManager::Register("FlagMap", [] {
+        auto* go = engine::GameObject::Create("Flag");
+        go->AddComponent<NetworkView>()->SetViewID(5);
+        go->AddComponent<Flag>();
+    });
+    auto peer = [&](const std::string& nick) -> ScriptedPeer& {
+        owned.push_back(std::make_unique<ScriptedPeer>(nick));
+        peers.push_back(owned.back().get());
+        EXPECT_TRUE(owned.back()->Connect("loopback:", "1.0"));
+        Step(2);
+        EXPECT_TRUE(owned.back()->JoinOrCreate("R"));
+        return *owned.back();
+    };
+    auto& host = peer("Host");
+    Step(2);
+    host.Net().LoadLevel("FlagMap");
+    host.Net().SetMessageQueueRunning(true);
+    Step();
+    auto& b = peer("B");
+    Step(3);
+    ASSERT_TRUE(b.Net().InRoom());
+    int hostActor = host.Net().LocalActor(), bActor = b.Net().LocalActor();
+    host.Net().Rpc(5, "Capture", RpcTarget::AllBuffered, {Value(int32_t(1))});
+    b.Net().Rpc(5, "Capture", RpcTarget::AllBuffered, {Value(int32_t(2))});  // not master
+    Step(2);
+    host.Net().LeaveRoom();  // B becomes master
+    Step(3);
+    ASSERT_TRUE(b.Net().IsMasterClient());
+    b.Net().Rpc(5, "Capture", RpcTarget::AllBuffered, {Value(int32_t(3))});
+    Step(2);
+
+    // The game client joins late and replays the buffer.
+    engine::SceneManager::AddSceneLoaded([](const std::string& s, engine::LoadSceneMode) {
+        if (s != "Lobby") Network::SetMessageQueueRunning(true);
+    });
+    Network::SetAutoJoinLobby(false);
+    Network::SetAutomaticallySyncScene(true);
+    ASSERT_TRUE(Network::ConnectUsingSettings("1.0"));
+    Step(2);
+    ASSERT_TRUE(Network::GetClient().JoinOrCreateRoom("R", {}));
+    Step(6);
+    ASSERT_EQ(engine::SceneManager::ActiveSceneName(), "FlagMap");
+    EXPECT_EQ(g.names, (std::vector<std::string>{"Capture:1", "Capture:3"}))
+        << "the first master's call stays valid after it left; B's early one never was";
+    EXPECT_EQ(g.senders, (std::vector<int>{hostActor, bActor})) << "original senders kept";
 }
 
 TEST_F(Binding, CallsToAllRunOnTheSenderAtOnce) {

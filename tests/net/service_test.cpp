@@ -458,6 +458,30 @@ TEST_P(Service, ASenderCannotClaimAnotherPlayersViewIds) {
     EXPECT_TRUE(ServerLogged(h, "outside the sender's range"));
 }
 
+TEST_P(Service, CallsOnViewIdsOutsideEveryRangeDropTheSender) {
+    auto& a = h.Peer("A");
+    ASSERT_TRUE(h.Enter(a, "R"));
+    for (int view : {1000, 32001, 40000}) {
+        auto& b = h.Peer("B" + std::to_string(view));
+        ASSERT_TRUE(h.Enter(b, "R"));
+        b.Net().SendRawForTest(Encode(Msg(MsgKind::Rpc, {I(view), std::string("OnPickup"), I(1),
+                                                         ValueList{Value(int16_t(1))}})),
+                               Channel::Reliable);
+        b.Net().Flush();
+        ASSERT_TRUE(h.Until([&] { return b.Count("ConnectionLost") == 1; })) << view;
+        EXPECT_EQ(b.Last("ConnectionLost")->cause, int(Cause::MalformedMessage));
+    }
+    EXPECT_TRUE(ServerLogged(h, "outside every range"));
+    EXPECT_EQ(a.Calls("OnPickup").size(), 0u);
+    EXPECT_EQ(h.Core().BufferedCount(nettest::kVersion, "R"), 0u);
+    // A scene view's call is relayed.
+    auto& c = h.Peer("C");
+    ASSERT_TRUE(h.Enter(c, "R"));
+    c.Net().Rpc(999, "OnPickup", RpcTarget::All, {Value(int16_t(1))});
+    c.Net().Flush();
+    ASSERT_TRUE(h.Until([&] { return a.Calls("OnPickup").size() == 1; }));
+}
+
 INSTANTIATE_TEST_SUITE_P(Transports, Service, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Udp" : "Loopback"; });
 
