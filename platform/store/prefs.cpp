@@ -28,7 +28,7 @@ void Prefs::Open(const std::string& directory) {
     auto file = std::make_shared<PrefsFile>(directory.empty() ? std::string(kFileName)
                                                               : directory + "/" + kFileName);
     file->Load();
-    if (!file->Warning().empty()) engine::Log::Warning(file->Warning());
+    for (const auto& warning : file->Warnings()) engine::Log::Warning(warning);
     GetState().file = std::move(file);
 }
 

@@ -4,11 +4,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 
 namespace store {
@@ -47,6 +49,31 @@ bool WriteDurably(const std::string& path, const std::string& data, std::string&
     return true;
 }
 
+// A stored value as the store holds it: a text, or an integer that fits an int.
+std::optional<std::variant<int, std::string>> ReadValue(const nlohmann::json& v) {
+    if (v.is_string()) return v.get<std::string>();
+    constexpr auto kMin = std::numeric_limits<int>::min();
+    constexpr auto kMax = std::numeric_limits<int>::max();
+    if (v.is_number_unsigned()) {
+        const auto n = v.get<std::uint64_t>();
+        if (n <= static_cast<std::uint64_t>(kMax)) return static_cast<int>(n);
+    } else if (v.is_number_integer()) {
+        const auto n = v.get<std::int64_t>();
+        if (n >= kMin && n <= kMax) return static_cast<int>(n);
+    }
+    return std::nullopt;
+}
+
+// What an unreadable value is, short enough for a log line.
+std::string Describe(const nlohmann::json& v) {
+    if (v.is_number()) {
+        std::string text = v.dump();
+        if (text.size() > 32) text = text.substr(0, 32) + "...";
+        return "the number " + text;
+    }
+    return std::string("a ") + v.type_name();
+}
+
 void SyncDirectory(const fs::path& dir) {
     const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
@@ -61,7 +88,7 @@ PrefsFile::PrefsFile(std::string path) : m_Path(std::move(path)) {}
 
 void PrefsFile::Load() {
     m_Values.clear();
-    m_Warning.clear();
+    m_Warnings.clear();
     std::error_code ec;
     if (m_Path.empty() || !fs::exists(m_Path, ec)) return;
 
@@ -80,16 +107,14 @@ void PrefsFile::Load() {
             problem = "is not a JSON object";
         } else {
             for (const auto& [key, value] : j.items()) {
-                if (value.is_string()) {
-                    m_Values[key] = value.get<std::string>();
-                } else if (value.is_number_integer() &&
-                           value.get<long long>() >= std::numeric_limits<int>::min() &&
-                           value.get<long long>() <= std::numeric_limits<int>::max()) {
-                    m_Values[key] = value.get<int>();
+                if (auto v = ReadValue(value)) {
+                    m_Values[key] = std::move(*v);
                 } else {
-                    problem =
-                        "holds a value that is neither an int nor a text (key \"" + key + "\")";
-                    break;
+                    // One odd value must not cost the sign-in and the profile beside it.
+                    m_Warnings.push_back("preference \"" + key + "\" in " + m_Path + " holds " +
+                                         Describe(value) +
+                                         ", neither an int nor a text; it falls back to its "
+                                         "default");
                 }
             }
         }
@@ -100,9 +125,10 @@ void PrefsFile::Load() {
     std::string aside = m_Path + ".bad";
     for (int n = 1; fs::exists(aside, ec); ++n) aside = m_Path + ".bad" + std::to_string(n);
     fs::rename(m_Path, aside, ec);
-    m_Warning = "preference file " + m_Path + " " + problem + "; " +
-                (ec ? "could not move it aside (" + ec.message() + ")" : "moved to " + aside) +
-                "; starting with an empty store";
+    m_Warnings.push_back(
+        "preference file " + m_Path + " " + problem + "; " +
+        (ec ? "could not move it aside (" + ec.message() + ")" : "moved to " + aside) +
+        "; starting with an empty store");
 }
 
 int PrefsFile::GetInt(const std::string& key, int defaultValue) const {

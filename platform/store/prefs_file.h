@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace store {
 
@@ -16,8 +17,10 @@ public:
     explicit PrefsFile(std::string path);
     virtual ~PrefsFile() = default;
 
-    // Reads the file. A missing file is an empty store. An unreadable one is moved aside
-    // (".bad" next to it) and the store starts empty; Warning() then says what happened.
+    // Reads the file. A missing file is an empty store. A file that is not a JSON object is
+    // moved aside (".bad" next to it) and the store starts empty. A value that is neither a
+    // text nor an int (1.5, 1e10, true) is left out alone, so its key reads as its default.
+    // Warnings() says what happened.
     void Load();
 
     int GetInt(const std::string& key, int defaultValue = 0) const;
@@ -32,8 +35,8 @@ public:
     virtual bool Save();
 
     const std::string& Path() const { return m_Path; }
-    // The last load's warning (an unreadable file moved aside), empty when none.
-    const std::string& Warning() const { return m_Warning; }
+    // The last load's warnings (values left out, a file moved aside), empty when none.
+    const std::vector<std::string>& Warnings() const { return m_Warnings; }
     // The last save's failure, empty when it succeeded.
     const std::string& Error() const { return m_Error; }
 
@@ -42,7 +45,7 @@ private:
 
     std::string m_Path;
     std::map<std::string, Value> m_Values;
-    std::string m_Warning;
+    std::vector<std::string> m_Warnings;
     std::string m_Error;
 };
 

@@ -42,7 +42,7 @@ TEST_F(PrefsFileTest, ValuesSurviveSaveAndLoad) {
 
     store::PrefsFile again(path.string());
     again.Load();
-    EXPECT_TRUE(again.Warning().empty());
+    EXPECT_TRUE(again.Warnings().empty());
     EXPECT_EQ(again.GetInt("Clean"), 999);
     EXPECT_EQ(again.GetInt("Negative"), -42);
     EXPECT_EQ(again.GetString("Save"), "{\"m_PlayerName\":\"Zoë, \\\"quoted\\\"\"}\n");
@@ -89,7 +89,7 @@ TEST_F(PrefsFileTest, UnfinishedTemporaryFileDoesNotReplaceTheStore) {
     store::PrefsFile again(path.string());
     again.Load();
     EXPECT_EQ(again.GetInt("Clean"), 999);
-    EXPECT_TRUE(again.Warning().empty());
+    EXPECT_TRUE(again.Warnings().empty());
     // The next save replaces the leftover.
     ASSERT_TRUE(again.Save());
     EXPECT_FALSE(fs::exists(path.string() + ".tmp"));
@@ -118,7 +118,8 @@ TEST_P(UnreadableFileTest, IsMovedAsideAndTheStoreStartsEmpty) {
     store::PrefsFile prefs(path.string());
     prefs.Load();
     EXPECT_FALSE(prefs.HasKey("Clean"));
-    EXPECT_NE(prefs.Warning().find("moved to"), std::string::npos) << prefs.Warning();
+    ASSERT_EQ(prefs.Warnings().size(), 1u);
+    EXPECT_NE(prefs.Warnings()[0].find("moved to"), std::string::npos) << prefs.Warnings()[0];
     EXPECT_FALSE(fs::exists(path));
     EXPECT_EQ(ReadFile(path.string() + ".bad"), GetParam().text);
 
@@ -132,11 +133,62 @@ TEST_P(UnreadableFileTest, IsMovedAsideAndTheStoreStartsEmpty) {
 INSTANTIATE_TEST_SUITE_P(Cases, UnreadableFileTest,
                          ::testing::Values(UnreadableCase{"Truncated", "{\"Clean\": 99"},
                                            UnreadableCase{"NotAnObject", "[1, 2]"},
-                                           UnreadableCase{"FloatValue", "{\"Clean\": 1.5}"},
-                                           UnreadableCase{"OutOfIntRange",
-                                                          "{\"Clean\": 9999999999}"},
                                            UnreadableCase{"Binary", "\xff\xfe garbage"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A value the store cannot hold falls back alone; the sign-in and profile beside it stay.
+struct OddValueCase {
+    const char* name;
+    const char* value;
+};
+
+class OddValueTest : public PrefsFileTest, public ::testing::WithParamInterface<OddValueCase> {};
+
+TEST_P(OddValueTest, FallsBackAloneAndTheRestIsKept) {
+    const std::string text = std::string(
+                                 "{\"FBID\": \"42\", \"FBToken\": \"t.k\", \"Clean\": 999, "
+                                 "\"Save\": \"{\\\"m_Coins\\\":777}\", \"Sensitivity\": ") +
+                             GetParam().value + "}";
+    WriteFile(path, text);
+    store::PrefsFile prefs(path.string());
+    prefs.Load();
+    EXPECT_EQ(prefs.GetString("FBID"), "42");
+    EXPECT_EQ(prefs.GetString("FBToken"), "t.k");
+    EXPECT_EQ(prefs.GetInt("Clean"), 999);
+    EXPECT_EQ(prefs.GetString("Save"), "{\"m_Coins\":777}");
+    EXPECT_FALSE(prefs.HasKey("Sensitivity"));
+    EXPECT_EQ(prefs.GetInt("Sensitivity", 5), 5);
+    ASSERT_EQ(prefs.Warnings().size(), 1u);
+    EXPECT_NE(prefs.Warnings()[0].find("\"Sensitivity\""), std::string::npos)
+        << prefs.Warnings()[0];
+    EXPECT_TRUE(fs::exists(path));  // not set aside
+    EXPECT_FALSE(fs::exists(path.string() + ".bad"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OddValueTest,
+    ::testing::Values(OddValueCase{"Float", "1.5"}, OddValueCase{"AboveInt32", "2147483648"},
+                      OddValueCase{"BelowInt32", "-2147483649"},
+                      OddValueCase{"HugeUnsigned", "18446744073709551615"},
+                      OddValueCase{"Exponent", "1e30"}, OddValueCase{"Bool", "true"},
+                      OddValueCase{"Null", "null"}, OddValueCase{"List", "[1, 2]"},
+                      OddValueCase{"Object", "{\"a\": 1}"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PrefsFileTest, IntLimitsAreStillInts) {
+    WriteFile(path, "{\"Low\": -2147483648, \"High\": 2147483647}");
+    store::PrefsFile prefs(path.string());
+    prefs.Load();
+    EXPECT_TRUE(prefs.Warnings().empty());
+    EXPECT_EQ(prefs.GetInt("Low"), -2147483647 - 1);
+    EXPECT_EQ(prefs.GetInt("High"), 2147483647);
+}
+
+TEST_F(PrefsFileTest, FacadeLogsTheValueThatFellBack) {
+    WriteFile(path, "{\"FBID\": \"42\", \"Sensitivity\": 1.5}");
+    EXPECT_EQ(store::Prefs::GetString("FBID"), "42");
+    EXPECT_TRUE(engine::Log::Contains(engine::LogLevel::Warning, "\"Sensitivity\""));
+}
 
 TEST_F(PrefsFileTest, SecondUnreadableFileDoesNotOverwriteTheFirstOneMovedAside) {
     WriteFile(path, "first");
