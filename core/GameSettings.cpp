@@ -6,6 +6,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <tuple>
 
 #include "platform/engine/runtime.h"
 
@@ -110,40 +111,50 @@ GameSettingsResult GameSettings::Parse(int argc, const char* const* argv) {
     return Parse(args, ProcessEnv);
 }
 
+void GameSettings::Flags::Add(engine::FlagReader& reader) {
+    const std::tuple<const char*, const char*, const char*, std::optional<std::string>*> flags[] = {
+        {"--data-dir", "DIR", "preferences, profile and logs (~/.local/share/vask)", &dataDir},
+        {"--data-host", "URL", "the data host's root", &dataHost},
+        {"--api-host", "URL", "the web API host (without /api/)", &apiHost},
+        {"--room-server", "HOST:PORT", "the room server", &roomServer},
+        {"--settings", "FILE", "settings file (DIR/settings.json)", &settingsFile},
+    };
+    for (const auto& [name, placeholder, help, slot] : flags) {
+        reader.Value(
+            name, placeholder, help,
+            [flag = std::string(name), slot](const std::string& v) -> std::optional<std::string> {
+                if (v.empty()) return flag + " needs a value";
+                *slot = v;
+                return std::nullopt;
+            });
+    }
+}
+
 GameSettingsResult GameSettings::Parse(const std::vector<std::string>& args, const EnvLookup& env) {
+    Flags flags;
+    engine::FlagReader reader;
+    flags.Add(reader);
+    std::vector<std::string> unknown;
+    std::string error;
+    if (!reader.Read(args, error, &unknown)) {
+        GameSettingsResult failed;
+        failed.error = std::move(error);
+        failed.unknown = std::move(unknown);
+        return failed;
+    }
+    GameSettingsResult result = Resolve(flags, env);
+    result.unknown = std::move(unknown);
+    return result;
+}
+
+GameSettingsResult GameSettings::Resolve(const Flags& flags, const EnvLookup& env) {
     GameSettingsResult result;
     auto fail = [&result](std::string error) {
         result.settings.reset();
         result.error = std::move(error);
         return result;
     };
-
-    // Collect the flags first: the data dir decides where the default settings file is.
-    std::optional<std::string> dataDir, dataHost, apiHost, roomServer, settingsFile;
-    const std::pair<const char*, std::optional<std::string>*> flags[] = {
-        {"--data-dir", &dataDir},       {"--data-host", &dataHost},    {"--api-host", &apiHost},
-        {"--room-server", &roomServer}, {"--settings", &settingsFile},
-    };
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        bool known = false;
-        for (const auto& [name, slot] : flags) {
-            const std::string flag = name;
-            if (arg == flag) {
-                if (i + 1 >= args.size()) return fail(flag + " needs a value");
-                *slot = args[++i];
-                known = true;
-            } else if (StartsWith(arg, flag + "=")) {
-                *slot = arg.substr(flag.size() + 1);
-                known = true;
-            }
-            if (known) {
-                if (slot->value().empty()) return fail(flag + " needs a value");
-                break;
-            }
-        }
-        if (!known) result.unknown.push_back(arg);
-    }
+    const auto& [dataDir, dataHost, apiHost, roomServer, settingsFile] = flags;
 
     GameSettings s;
     s.m_DataDir = DefaultDataDir(env);

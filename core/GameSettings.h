@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/flag_reader.h"
+
 struct GameSettingsResult;
 
 // Where the game talks to and where it keeps its files. Defaults are loopback; a settings
@@ -19,8 +21,19 @@ struct GameSettings {
 
     using EnvLookup = std::function<std::optional<std::string>(const std::string&)>;
 
-    // Flags: --data-dir DIR, --data-host URL, --api-host URL, --room-server HOST:PORT,
-    // --settings FILE (each also as --flag=value). argv[0] is the program and is skipped.
+    // What the command line said; the data dir decides where the default settings file is,
+    // so the flags are collected first and resolved after the read.
+    struct Flags {
+        std::optional<std::string> dataDir, dataHost, apiHost, roomServer, settingsFile;
+        // Declares --data-dir DIR, --data-host URL, --api-host URL, --room-server HOST:PORT
+        // and --settings FILE.
+        void Add(engine::FlagReader& reader);
+    };
+    // Defaults, then the settings file, then the flags; checked.
+    static GameSettingsResult Resolve(const Flags& flags, const EnvLookup& env);
+
+    // Reads the flags above out of the arguments (each also as --flag=value) and resolves
+    // them; argv[0] is the program and is skipped.
     static GameSettingsResult Parse(int argc, const char* const* argv);
     static GameSettingsResult Parse(const std::vector<std::string>& args, const EnvLookup& env);
 

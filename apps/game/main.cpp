@@ -17,6 +17,7 @@
 #include "match/RoomBrowserPlaceholder.h"
 #include "menus/MainMenuPlaceholder.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/flag_reader.h"
 #include "platform/net/network.h"
 #include "platform/services/notifications.h"
 #include "platform/services/services.h"
@@ -32,69 +33,38 @@ constexpr int kExitStartupStopped = 2;
 constexpr int kExitTimedOut = 3;
 constexpr double kDefaultUntilSeconds = 60;
 
-constexpr const char* kUsage =
-    "usage: game [--data-dir DIR] [--data-host URL] [--api-host URL] [--room-server HOST:PORT]\n"
-    "            [--settings FILE] [--until SCENE [--max-seconds N]] [--headless]\n"
-    "            [--window WxH] [--screenshot FILE --frames N]\n";
-
 struct AppOptions {
     std::optional<std::string> until;
     std::optional<double> maxSeconds;
-    bool roomServerGiven = false;
+    bool help = false;
+
+    void Add(engine::FlagReader& flags) {
+        using Error = std::optional<std::string>;
+        flags.Switch("--help", "list the flags and exit", [this] { help = true; }).Alias("-h");
+        flags.Value(
+            "--until", "SCENE", "exit 0 once SCENE loads, non-zero when start-up stops",
+            [this](const std::string& v) -> Error {
+                if (v.empty()) return "--until needs a scene name";
+                until = v;
+                return std::nullopt;
+            },
+            "a scene name");
+        flags.Value(
+            "--max-seconds", "N", "give up (exit 3) after N seconds (60 with --until)",
+            [this](const std::string& v) -> Error {
+                char* end = nullptr;
+                const double seconds = std::strtod(v.c_str(), &end);
+                if (v.empty() || *end != '\0' || !(seconds > 0))
+                    return "--max-seconds needs a positive number, got \"" + v + "\"";
+                maxSeconds = seconds;
+                return std::nullopt;
+            },
+            "a number of seconds");
+    }
 };
 
-bool TakeValue(const std::vector<std::string>& args, std::size_t& i, const std::string& flag,
-               std::string& value, bool& matched) {
-    const std::string& a = args[i];
-    matched = false;
-    if (a == flag) {
-        matched = true;
-        if (i + 1 >= args.size()) return false;
-        value = args[++i];
-        return true;
-    }
-    if (a.rfind(flag + "=", 0) == 0) {
-        matched = true;
-        value = a.substr(flag.size() + 1);
-        return true;
-    }
-    return true;
-}
-
-// Takes out this program's own flags; the rest goes to the settings and the backend.
-bool ParseAppOptions(const std::vector<std::string>& args, AppOptions& out,
-                     std::vector<std::string>& rest, std::string& error) {
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string value;
-        bool matched = false;
-        if (!TakeValue(args, i, "--until", value, matched) || (matched && value.empty())) {
-            error = "--until needs a scene name";
-            return false;
-        }
-        if (matched) {
-            out.until = value;
-            continue;
-        }
-        if (!TakeValue(args, i, "--max-seconds", value, matched)) {
-            error = "--max-seconds needs a number of seconds";
-            return false;
-        }
-        if (matched) {
-            char* end = nullptr;
-            const double seconds = std::strtod(value.c_str(), &end);
-            if (value.empty() || *end != '\0' || !(seconds > 0)) {
-                error = "--max-seconds needs a positive number, got \"" + value + "\"";
-                return false;
-            }
-            out.maxSeconds = seconds;
-            continue;
-        }
-        if (args[i] == "--room-server" || args[i].rfind("--room-server=", 0) == 0) {
-            out.roomServerGiven = true;
-        }
-        rest.push_back(args[i]);
-    }
-    return true;
+std::string Usage(const engine::FlagReader& flags) {
+    return "usage: game [FLAG ...]\n" + flags.Help();
 }
 
 bool PrepareDataDir(const std::string& dir, std::string& error) {
@@ -114,42 +84,48 @@ bool PrepareDataDir(const std::string& dir, std::string& error) {
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
-        std::cout << kUsage;
-        return 0;
-    }
-
     AppOptions app;
-    std::vector<std::string> rest;
+    GameSettings::Flags settingsFlags;
+    engine::FlagReader flags;
+    app.Add(flags);
+    settingsFlags.Add(flags);
+#ifdef GAME_HAS_RENDER
+    render::RunOptions run;
+    render::AddRunFlags(flags, run);
+#else
+    flags.Switch("--headless", "no window (this build has none)", [] {});
+#endif
     std::string error;
-    if (!ParseAppOptions(args, app, rest, error)) {
-        std::cerr << "game: " << error << "\n" << kUsage;
+    if (!flags.Read(args, error)) {
+        std::cerr << "game: " << error << "\n" << Usage(flags);
         return kExitBadArguments;
     }
-    GameSettingsResult parsed = GameSettings::Parse(rest, [](const std::string& name) {
+    if (app.help) {
+        std::cout << Usage(flags);
+        return 0;
+    }
+#ifdef GAME_HAS_RENDER
+    if (!render::CheckRunOptions(run, &error)) {
+        std::cerr << "game: " << error << "\n" << Usage(flags);
+        return kExitBadArguments;
+    }
+#endif
+    GameSettingsResult parsed = GameSettings::Resolve(settingsFlags, [](const std::string& name) {
         const char* v = std::getenv(name.c_str());
         return v ? std::optional<std::string>(v) : std::nullopt;
     });
     if (!parsed.Ok()) {
-        std::cerr << "game: " << parsed.error << "\n" << kUsage;
+        std::cerr << "game: " << parsed.error << "\n" << Usage(flags);
         return kExitBadArguments;
     }
     const GameSettings settings = *parsed.settings;
-
-#ifdef GAME_HAS_RENDER
-    render::RunOptions run;
-    if (!render::ParseRunOptions(parsed.unknown, run, &error)) {
-        std::cerr << "game: " << error << "\n" << kUsage;
-        return kExitBadArguments;
-    }
-#endif
 
     if (!PrepareDataDir(settings.m_DataDir, error)) {
         std::cerr << "game: " << error << "\n";
         return kExitBadArguments;
     }
     GameSettings::SetCurrent(settings);
-    if (app.roomServerGiven) net::Network::Settings().serverAddress = settings.m_RoomServer;
+    if (settingsFlags.roomServer) net::Network::Settings().serverAddress = settings.m_RoomServer;
     // The device's scheduler is ready from the start, as on a phone.
     services::LocalNotifications::Initialize();
     engine::Log::Info("Data host " + settings.m_DataHost + ", data folder " + settings.m_DataDir);

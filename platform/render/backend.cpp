@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <optional>
 
 #include "platform/engine/application.h"
 #include "platform/engine/log.h"
@@ -34,46 +35,63 @@ bool ParseInt(const std::string& s, int& out) {
 }
 }  // namespace
 
-bool ParseRunOptions(const std::vector<std::string>& args, RunOptions& out, std::string* error) {
-    auto fail = [&](const std::string& why) {
-        if (error) *error = why;
-        return false;
-    };
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto next = [&](std::string& v) {
-            if (i + 1 >= args.size()) return false;
-            v = args[++i];
-            return true;
-        };
-        std::string v;
-        if (a == "--headless") {
-            out.headless = true;
-        } else if (a == "--mouse-as-touch") {
-            out.mouseAsTouch = true;
-        } else if (a == "--no-vsync") {
-            out.vsync = false;
-        } else if (a == "--window") {
-            if (!next(v)) return fail("--window needs WxH");
+void AddRunFlags(engine::FlagReader& flags, RunOptions& out) {
+    using Error = std::optional<std::string>;
+    flags.Switch("--headless", "no window: only step the game", [&out] { out.headless = true; });
+    flags.Value(
+        "--window", "WxH", "window size in pixels (1280x720)",
+        [&out](const std::string& v) -> Error {
             auto x = v.find_first_of("xX");
             int w = 0, h = 0;
             if (x == std::string::npos || !ParseInt(v.substr(0, x), w) ||
                 !ParseInt(v.substr(x + 1), h) || w < 16 || h < 16 || w > 16384 || h > 16384)
-                return fail("--window needs WxH (16 to 16384 each), got " + v);
+                return "--window needs WxH (16 to 16384 each), got " + v;
             out.width = w;
             out.height = h;
-        } else if (a == "--screenshot") {
-            if (!next(v) || v.empty()) return fail("--screenshot needs a file name");
+            return std::nullopt;
+        },
+        "WxH");
+    flags.Value(
+        "--screenshot", "FILE", "write the back buffer as a PNG after the last frame",
+        [&out](const std::string& v) -> Error {
+            if (v.empty()) return "--screenshot needs a file name";
             out.screenshot = v;
-        } else if (a == "--frames") {
+            return std::nullopt;
+        },
+        "a file name");
+    flags.Value(
+        "--frames", "N", "run N frames, then stop",
+        [&out](const std::string& v) -> Error {
             int n = 0;
-            if (!next(v) || !ParseInt(v, n) || n < 1) return fail("--frames needs a count >= 1");
+            if (!ParseInt(v, n) || n < 1) return "--frames needs a count >= 1";
             out.frames = n;
-        }
+            return std::nullopt;
+        },
+        "a count >= 1");
+    flags.Switch("--mouse-as-touch", "the left mouse button acts as finger 0",
+                 [&out] { out.mouseAsTouch = true; });
+    flags.Switch("--no-vsync", "do not wait for the display between frames",
+                 [&out] { out.vsync = false; });
+}
+
+bool CheckRunOptions(const RunOptions& o, std::string* error) {
+    if (!o.screenshot.empty() && o.frames == 0) {
+        if (error) *error = "--screenshot needs --frames N (the frame to capture)";
+        return false;
     }
-    if (!out.screenshot.empty() && out.frames == 0)
-        return fail("--screenshot needs --frames N (the frame to capture)");
     return true;
+}
+
+bool ParseRunOptions(const std::vector<std::string>& args, RunOptions& out, std::string* error) {
+    engine::FlagReader flags;
+    AddRunFlags(flags, out);
+    std::vector<std::string> rest;
+    std::string why;
+    if (!flags.Read(args, why, &rest)) {
+        if (error) *error = why;
+        return false;
+    }
+    return CheckRunOptions(out, error);
 }
 
 struct Backend::Impl {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/flag_reader.h"
 #include "platform/render/png.h"
 
 namespace render {
@@ -24,8 +25,13 @@ struct RunOptions {
     bool vsync = true;
 };
 
-// Reads --headless, --window WxH, --screenshot FILE, --frames N, --mouse-as-touch and
-// --no-vsync; other arguments are left for the app. False with a reason on a bad value.
+// Declares --headless, --window WxH, --screenshot FILE, --frames N, --mouse-as-touch and
+// --no-vsync on the program's flag reader; CheckRunOptions judges them together after
+// the read.
+void AddRunFlags(engine::FlagReader& flags, RunOptions& out);
+bool CheckRunOptions(const RunOptions& options, std::string* error);
+// Both over `args` alone; other arguments are left for the app. False with a reason on a
+// bad value.
 bool ParseRunOptions(const std::vector<std::string>& args, RunOptions& out, std::string* error);
 
 class Backend {
