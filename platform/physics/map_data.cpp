@@ -14,25 +14,53 @@ using nlohmann::json;
 
 constexpr int kMaxDepth = 32;
 constexpr size_t kMaxObjects = 100000;
+constexpr int kMaxPlayers = 64;
 
 struct ParseError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// Every number becomes a float or an int; one that does not fit refuses the map rather than
+// converting out of range.
+constexpr double kMaxMagnitude = 1e9;
+
+float ToFloat(const json& v, const std::string& what) {
+    if (!v.is_number()) throw ParseError(what + " must be a number");
+    const double d = v.get<double>();
+    if (!(d >= -kMaxMagnitude && d <= kMaxMagnitude))
+        throw ParseError(what + " is out of range (" + v.dump() + ")");
+    return static_cast<float>(d);
+}
+
+int ToInt(const json& v, int min, int max, const std::string& what) {
+    const std::string range = std::to_string(min) + " to " + std::to_string(max);
+    if (!v.is_number()) throw ParseError(what + " must be a whole number from " + range);
+    const double d = v.get<double>();
+    if (!(d >= min && d <= max) || d != static_cast<double>(static_cast<int>(d)))
+        throw ParseError(what + " must be a whole number from " + range + ", not " + v.dump());
+    return static_cast<int>(d);
+}
+
 MapVec ReadVec(const json& j, const char* key, MapVec fallback, const std::string& where) {
     if (!j.contains(key)) return fallback;
     const json& v = j.at(key);
+    const std::string what = where + ": \"" + key + "\"";
     if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() ||
         !v[2].is_number()) {
-        throw ParseError(where + ": \"" + key + "\" must be three numbers");
+        throw ParseError(what + " must be three numbers");
     }
-    return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+    return {ToFloat(v[0], what), ToFloat(v[1], what), ToFloat(v[2], what)};
 }
 
 float ReadFloat(const json& j, const char* key, float fallback, const std::string& where) {
     if (!j.contains(key)) return fallback;
-    if (!j.at(key).is_number()) throw ParseError(where + ": \"" + key + "\" must be a number");
-    return j.at(key).get<float>();
+    return ToFloat(j.at(key), where + ": \"" + key + "\"");
+}
+
+int ReadInt(const json& j, const char* key, int fallback, int min, int max,
+            const std::string& where) {
+    if (!j.contains(key)) return fallback;
+    return ToInt(j.at(key), min, max, where + ": \"" + key + "\"");
 }
 
 bool ReadBool(const json& j, const char* key, bool fallback, const std::string& where) {
@@ -67,8 +95,7 @@ MapCollider ReadCollider(const json& j, const std::string& where) {
     c.center = ReadVec(j, "center", c.center, where);
     c.radius = ReadFloat(j, "radius", c.radius, where);
     c.height = ReadFloat(j, "height", c.height, where);
-    c.direction = static_cast<int>(ReadFloat(j, "direction", 1, where));
-    if (c.direction < 0 || c.direction > 2) throw ParseError(where + ": direction must be 0-2");
+    c.direction = ReadInt(j, "direction", 1, 0, 2, where);
     c.trigger = ReadBool(j, "trigger", false, where);
     c.enabled = ReadBool(j, "enabled", true, where);
     c.friction = ReadFloat(j, "friction", c.friction, where);
@@ -80,14 +107,15 @@ MapCollider ReadCollider(const json& j, const std::string& where) {
         }
         for (const auto& v : j["vertices"]) {
             if (!v.is_array() || v.size() != 3) throw ParseError(where + ": bad vertex");
-            c.vertices.push_back({v[0].get<float>(), v[1].get<float>(), v[2].get<float>()});
+            const std::string what = where + ": a vertex";
+            c.vertices.push_back({ToFloat(v[0], what), ToFloat(v[1], what), ToFloat(v[2], what)});
         }
+        const int lastVertex = static_cast<int>(c.vertices.size()) - 1;
         for (const auto& i : j["indices"]) {
             if (!i.is_number_integer()) throw ParseError(where + ": bad index");
-            const int v = i.get<int>();
-            if (v < 0 || v >= static_cast<int>(c.vertices.size()))
+            if (lastVertex < 0 || !(i.get<double>() >= 0 && i.get<double>() <= lastVertex))
                 throw ParseError(where + ": index out of range");
-            c.indices.push_back(v);
+            c.indices.push_back(i.get<int>());
         }
         if (c.indices.size() % 3 != 0 || c.indices.empty())
             throw ParseError(where + ": indices must come in threes");
@@ -108,7 +136,7 @@ MapRender ReadRender(const json& j, const std::string& where) {
             throw ParseError(where + ": color must be 3 or 4 numbers");
         for (size_t i = 0; i < c.size(); ++i) {
             if (!c[i].is_number()) throw ParseError(where + ": color must be numbers");
-            r.color[i] = c[i].get<float>();
+            r.color[i] = ToFloat(c[i], where + ": color");
         }
     }
     return r;
@@ -186,18 +214,19 @@ bool ParseMap(const std::string& text, MapData* out, std::string* error) {
         MapData m;
         m.name = ReadString(j, "name", "", "map");
         if (m.name.empty()) throw ParseError("the map has no name");
-        m.maxPlayers = static_cast<int>(ReadFloat(j, "maxPlayers", 10, "map"));
+        m.maxPlayers = ReadInt(j, "maxPlayers", 10, 1, kMaxPlayers, "map");
         m.sky = ReadVec(j, "sky", m.sky, "map");
         if (j.contains("settings")) {
             if (!j["settings"].is_object()) throw ParseError("settings must be an object");
             for (const auto& [key, value] : j["settings"].items()) {
                 std::vector<float> numbers;
+                const std::string what = "setting " + key;
                 if (value.is_number()) {
-                    numbers.push_back(value.get<float>());
+                    numbers.push_back(ToFloat(value, what));
                 } else if (value.is_array()) {
                     for (const auto& n : value) {
-                        if (!n.is_number()) throw ParseError("setting " + key + " must be numbers");
-                        numbers.push_back(n.get<float>());
+                        if (!n.is_number()) throw ParseError(what + " must be numbers");
+                        numbers.push_back(ToFloat(n, what));
                     }
                 } else {
                     throw ParseError("setting " + key + " must be numbers");

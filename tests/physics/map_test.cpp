@@ -247,6 +247,51 @@ TEST(MapFormat, RefusesBrokenDocumentsWithAReason) {
     }
 }
 
+TEST(MapFormat, RefusesNumbersOutsideTheirFieldsRange) {
+    const std::string head = R"({"name": "A", )";
+    const std::string box = R"("objects": [{"name": "B", "collider": {"type": "box", )";
+    struct Case {
+        std::string json;
+        const char* reason;
+    } cases[] = {
+        {head + R"("maxPlayers": 1e30, "objects": []})", "maxPlayers"},
+        {head + R"("maxPlayers": -3, "objects": []})", "maxPlayers"},
+        {head + R"("maxPlayers": 0, "objects": []})", "maxPlayers"},
+        {head + R"("maxPlayers": 9.5, "objects": []})", "maxPlayers"},
+        {head + R"("maxPlayers": 99999999999, "objects": []})", "maxPlayers"},
+        {head + box + R"("direction": -1e20}}]})", "direction"},
+        {head + box + R"("direction": 3}}]})", "direction"},
+        {head + box + R"("direction": 1.5}}]})", "direction"},
+        {head + box + R"("radius": 1e39}}]})", "radius"},
+        {head + box + R"("size": [1, -1e300, 1]}}]})", "size"},
+        {head + R"("objects": [{"name": "B", "position": [0, 1e40, 0]}]})", "position"},
+        {head + R"("sky": [0, 1e200, 0], "objects": []})", "sky"},
+        {head + R"("settings": {"bounds": [1, 1e300]}, "objects": []})", "bounds"},
+        {head + R"("objects": [{"name": "B", "render": {"color": [1, 1, 1e300]}}]})", "color"},
+        {head + R"("objects": [{"name": "B", "collider": {"type": "mesh",
+            "vertices": [[0,0,0],[1,0,0],[0,1e300,0]], "indices": [0, 1, 2]}}]})",
+         "vertex"},
+        {head + R"("objects": [{"name": "B", "collider": {"type": "mesh",
+            "vertices": [[0,0,0],[1,0,0],[0,1,0]], "indices": [0, 1, 4294967296]}}]})",
+         "index out of range"},
+    };
+    for (const auto& c : cases) {
+        MapData m;
+        std::string error;
+        EXPECT_FALSE(ParseMap(c.json, &m, &error)) << c.json;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.json << " -> " << error;
+    }
+    // The edges of each range still load.
+    MapData m;
+    std::string error;
+    EXPECT_TRUE(ParseMap(head + R"("maxPlayers": 64, )" + box + R"("direction": 0,
+        "radius": 1e9}}]})",
+                         &m, &error))
+        << error;
+    EXPECT_EQ(m.maxPlayers, 64);
+    EXPECT_EQ(m.objects[0].collider->direction, 0);
+}
+
 TEST(MapFormat, ReadsDefaultsAndPaths) {
     MapData m;
     std::string error;
