@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/GameProps.h"
+#include "core/MoneyType.h"
 
 // Slots 0 and 1 armour, 2 and 3 reserve ammunition, 4 and 5 damage.
 struct Boost {

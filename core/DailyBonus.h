@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/GameProps.h"
+#include "core/MoneyType.h"
 
 struct DailyBonus {
     int m_Amount = 0;

@@ -7,12 +7,6 @@
 
 #include "core/GameSettings.h"
 #include "core/InventoryController.h"
-#include "match/GM_CTF.h"
-#include "match/GM_DM.h"
-#include "match/GM_PUBG.h"
-#include "match/GM_Psycho.h"
-#include "match/GM_TDM.h"
-#include "match/GameModeManager.h"
 #include "platform/engine/random.h"
 #include "platform/engine/runtime.h"
 #include "platform/input/input.h"
@@ -34,6 +28,9 @@ std::string GameProps::m_AppVersion = "1.0";
 std::optional<DateTime> GameProps::m_LastPlayedDate;
 
 namespace {
+
+// Wiring, not state: survives Reset like the match code that set it.
+GameProps::RoundLengthSource s_RoundLengthSource = nullptr;
 
 const bool kResetRegistered = [] {
     engine::OnReset([] { GameProps::Reset(); });
@@ -296,29 +293,12 @@ std::string GameProps::GetRandomRoomName() {
     return name;
 }
 
+void GameProps::SetRoundLengthSource(RoundLengthSource source) {
+    s_RoundLengthSource = source;
+}
+
 std::string GameProps::GetTimeLeftString(float timePassed) {
-    float roundLength = 0;
-    switch (GameModeManager::Instance ? GameModeManager::Instance->SelectedGameType
-                                      : GameType::Count) {
-        case GameType::Flags:
-            roundLength = GM_CTF::TotalRoundTime;
-            break;
-        case GameType::Deathmatch:
-            roundLength = GM_DM::TotalRoundTime;
-            break;
-        case GameType::TeamFight:
-            roundLength = GM_TDM::TotalRoundTime;
-            break;
-        case GameType::Rambo:
-            roundLength = GM_Psycho::TotalRoundTime;
-            break;
-        case GameType::PUBG:
-            roundLength = GM_PUBG::TotalRoundTime;
-            break;
-        case GameType::Count:
-            break;
-    }
-    return GetTimeLeftString(timePassed, roundLength);
+    return GetTimeLeftString(timePassed, s_RoundLengthSource ? s_RoundLengthSource() : 0.0f);
 }
 
 std::string GameProps::GetTimeLeftString(float timePassed, float roundLength) {

@@ -8,15 +8,13 @@
 
 #include "core/DateTime.h"
 #include "core/KVDAchievement.h"
+#include "core/MoneyType.h"
 #include "platform/engine/math.h"
 
 namespace net {
 class NetworkView;
 class Hashtable;
 }  // namespace net
-
-// Currency of a price or reward in the tables, the catalogues and the profile.
-enum class MoneyType : int { Coin = 0, Gem = 1 };
 
 // The member name travels as text (version link, player object names).
 enum class E_Platform : int { Android = 0, Amazon = 1, iOS = 2, WSA = 3 };
@@ -139,8 +137,11 @@ public:
                                   int value);
 
     static std::string GetRandomRoomName();
-    // m:ss of the time left in a round of the selected game type (length 0 when no mode is
-    // selected); never below 0:00.
+    // The match code registers where the selected mode's round length comes from; without a
+    // source (or with no mode selected) the length is 0.
+    using RoundLengthSource = float (*)();
+    static void SetRoundLengthSource(RoundLengthSource source);
+    // m:ss of the time left in a round of the selected game type; never below 0:00.
     static std::string GetTimeLeftString(float timePassed);
     static std::string GetTimeLeftString(float timePassed, float roundLength);
 

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "core/GameProps.h"
+
 #include "platform/engine/application.h"
 #include "platform/engine/log.h"
 #include "platform/engine/runtime.h"

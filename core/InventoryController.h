@@ -15,7 +15,7 @@
 #include "core/Rent.h"
 #include "core/ShopTabID.h"
 #include "core/Skin.h"
-#include "player/Weapon.h"
+#include "core/Weapon.h"
 
 class Users;
 class Online;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/GameProps.h"
+#include "core/MoneyType.h"
 
 struct Mission {
     int m_Class = 0;                // slot 0, 1 or 2

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "core/GameProps.h"
 #include "core/LootType.h"
+#include "core/MoneyType.h"
 
 struct Skin {
     int m_Price = 0;

@@ -5,6 +5,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "core/GameProps.h"
 #include "core/InventoryController.h"
 #include "platform/engine/log.h"
 

@@ -1,5 +1,6 @@
 #include "match/GameModeManager.h"
 
+#include "core/GameProps.h"
 #include "match/GM_CTF.h"
 #include "match/GM_DM.h"
 #include "match/GM_PUBG.h"
@@ -14,12 +15,31 @@ GameModeManager* GameModeManager::Instance = nullptr;
 namespace {
 const bool kResetRegistered = [] {
     engine::OnReset([] { GameModeManager::Instance = nullptr; });
+    GameProps::SetRoundLengthSource(&GameModeManager::SelectedRoundLength);
     return true;
 }();
 }  // namespace
 
 GameMode* GameModeManager::CurrentGamemode() {
     return Instance ? Instance->GetCurrentGamemode() : nullptr;
+}
+
+float GameModeManager::SelectedRoundLength() {
+    switch (Instance ? Instance->SelectedGameType : GameType::Count) {
+        case GameType::Flags:
+            return GM_CTF::TotalRoundTime;
+        case GameType::Deathmatch:
+            return GM_DM::TotalRoundTime;
+        case GameType::TeamFight:
+            return GM_TDM::TotalRoundTime;
+        case GameType::Rambo:
+            return GM_Psycho::TotalRoundTime;
+        case GameType::PUBG:
+            return GM_PUBG::TotalRoundTime;
+        case GameType::Count:
+            break;
+    }
+    return 0;
 }
 
 GameMode* GameModeManager::GetGamemode(GameType mode) const {

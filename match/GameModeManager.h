@@ -19,6 +19,8 @@ public:
     // Null without a manager in the scene, or when no mode is selected (no room, or a room
     // whose "MD" names no mode).
     static GameMode* CurrentGamemode();
+    // Round length of the selected mode; 0 without a manager or a selected mode.
+    static float SelectedRoundLength();
     GameMode* GetGamemode(GameType mode) const;
     GameMode* GetCurrentGamemode() const { return GetGamemode(SelectedGameType); }
     // Set-up of the selected mode, before every spawn of the own player.

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "core/GameProps.h"
 #include "core/GameSettings.h"
 #include "core/InventoryController.h"
 #include "core/Users.h"

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/GameProps.h"
 #include "core/InventoryController.h"
 #include "core/Users.h"
 #include "core/UsersController.h"

@@ -5,6 +5,7 @@
 #include <set>
 #include <sstream>
 
+#include "core/GameProps.h"
 #include "core/InventoryController.h"
 #include "core/ItemContainer.h"
 #include "core/TableParsers.h"

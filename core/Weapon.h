@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/GameProps.h"
+#include "core/MoneyType.h"
 
 // Category of a weapon and the index of its HUD slot.
 enum class WeaponType : int {

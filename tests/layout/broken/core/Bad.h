@@ -1,0 +1,4 @@
+#include <vector>
+#include "core/Ok.h"
+#include "match/Mode.h"
+#include "platform/x/ok.h"
