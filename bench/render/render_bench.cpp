@@ -176,7 +176,7 @@ double ClientFrame(render::Backend* b, TestWorld& world, Scene& s, int frame) {
 struct NullDriver {
     explicit NullDriver(render::Backend* b) {
         b->Render();
-        render::gl::Finish();
+        glFinish();
         render::gl::UseNullDriver(true);
     }
     ~NullDriver() { render::gl::UseNullDriver(false); }
@@ -196,7 +196,7 @@ void BM_HudSceneCpu(benchmark::State& state) {
     for (auto _ : state) {
         renderMs += ClientFrame(b, world, s, frame++);
         state.PauseTiming();
-        render::gl::Finish();  // the GPU's share is not the client's
+        glFinish();  // the GPU's share is not the client's
         state.ResumeTiming();
     }
     state.counters["render_ms"] =
@@ -253,7 +253,7 @@ void BM_HudSceneWall(benchmark::State& state) {
     for (auto _ : state) {
         Step(s, frame++);
         b->Frame(1 / 60.0f);
-        render::gl::Finish();
+        glFinish();
     }
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);

@@ -162,16 +162,14 @@ bool Backend::Init(const RunOptions& o) {
         return false;
     }
     SDL_GL_MakeCurrent(s.window, s.context);
-    const char* missing = nullptr;
-    if (!gl::Load(&missing)) {
-        engine::Log::Warning(std::string("OpenGL entry point missing, running headless: ") +
-                             (missing ? missing : "?"));
+    std::string err;
+    if (!gl::Init(&err)) {
+        engine::Log::Warning(err + ", running headless");
         Shutdown();
         return false;
     }
     SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
 
-    std::string err;
     s.scene = std::make_unique<SceneRenderer>(s.textures);
     s.batch = std::make_unique<Batch2D>();
     s.text = std::make_unique<TextRenderer>();
@@ -194,7 +192,7 @@ bool Backend::Init(const RunOptions& o) {
     engine::Application::SetScreenSize(s.width, s.height);
     engine::Application::SetHeadless(false);
     engine::Log::Info(std::string("Window open: ") +
-                      reinterpret_cast<const char*>(gl::GetString(GL_RENDERER)));
+                      reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     return true;
 }
 
@@ -292,11 +290,11 @@ Image Backend::ReadBackBuffer() const {
     img.width = s.width;
     img.height = s.height;
     img.rgba.resize(static_cast<size_t>(s.width) * static_cast<size_t>(s.height) * 4);
-    gl::Finish();
-    gl::ReadBuffer(GL_BACK);
-    gl::PixelStorei(GL_PACK_ALIGNMENT, 1);
+    glFinish();
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
     std::vector<uint8_t> raw(img.rgba.size());
-    gl::ReadPixels(0, 0, s.width, s.height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    glReadPixels(0, 0, s.width, s.height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
     // GL rows run bottom to top.
     const size_t row = static_cast<size_t>(s.width) * 4;
     for (int y = 0; y < s.height; ++y)

@@ -31,31 +31,31 @@ void main() { fragColor = vColor * texture(uTex, vUv); }
 }  // namespace
 
 Batch2D::~Batch2D() {
-    if (!gl::Loaded()) return;
-    if (m_Vbo) gl::DeleteBuffers(1, &m_Vbo);
-    if (m_Vao) gl::DeleteVertexArrays(1, &m_Vao);
-    if (m_Program) gl::DeleteProgram(m_Program);
+    if (!gl::Ready()) return;
+    if (m_Vbo) glDeleteBuffers(1, &m_Vbo);
+    if (m_Vao) glDeleteVertexArrays(1, &m_Vao);
+    if (m_Program) glDeleteProgram(m_Program);
 }
 
 bool Batch2D::Init(std::string* error) {
     m_Program = BuildProgram(kVertex, kFragment, error);
     if (!m_Program) return false;
-    m_uProj = gl::GetUniformLocation(m_Program, "uProj");
-    m_uTex = gl::GetUniformLocation(m_Program, "uTex");
-    gl::GenVertexArrays(1, &m_Vao);
-    gl::BindVertexArray(m_Vao);
-    gl::GenBuffers(1, &m_Vbo);
-    gl::BindBuffer(GL_ARRAY_BUFFER, m_Vbo);
-    gl::EnableVertexAttribArray(0);
-    gl::VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D),
-                            reinterpret_cast<void*>(offsetof(Vertex2D, x)));
-    gl::EnableVertexAttribArray(1);
-    gl::VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D),
-                            reinterpret_cast<void*>(offsetof(Vertex2D, u)));
-    gl::EnableVertexAttribArray(2);
-    gl::VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex2D),
-                            reinterpret_cast<void*>(offsetof(Vertex2D, r)));
-    gl::BindVertexArray(0);
+    m_uProj = glGetUniformLocation(m_Program, "uProj");
+    m_uTex = glGetUniformLocation(m_Program, "uTex");
+    glGenVertexArrays(1, &m_Vao);
+    glBindVertexArray(m_Vao);
+    glGenBuffers(1, &m_Vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, m_Vbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D),
+                          reinterpret_cast<void*>(offsetof(Vertex2D, x)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D),
+                          reinterpret_cast<void*>(offsetof(Vertex2D, u)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex2D),
+                          reinterpret_cast<void*>(offsetof(Vertex2D, r)));
+    glBindVertexArray(0);
     m_Vertices.reserve(6 * 1024);
     return true;
 }
@@ -67,16 +67,16 @@ void Batch2D::Begin(int width, int height) {
     m_Texture = 0;
     m_Clip.reset();
     m_Vertices.clear();
-    gl::Viewport(0, 0, m_Width, m_Height);
-    gl::Disable(GL_DEPTH_TEST);
-    gl::Disable(GL_SCISSOR_TEST);
-    gl::Enable(GL_BLEND);
-    gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    gl::UseProgram(m_Program);
+    glViewport(0, 0, m_Width, m_Height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(m_Program);
     Mat4 proj = Mat4::Ortho2D(static_cast<float>(m_Width), static_cast<float>(m_Height));
-    gl::UniformMatrix4fv(m_uProj, 1, GL_FALSE, proj.m);
-    gl::Uniform1i(m_uTex, 0);
-    gl::ActiveTexture(GL_TEXTURE0);
+    glUniformMatrix4fv(m_uProj, 1, GL_FALSE, proj.m);
+    glUniform1i(m_uTex, 0);
+    glActiveTexture(GL_TEXTURE0);
 }
 
 void Batch2D::Use(GLuint texture) {
@@ -123,38 +123,37 @@ void Batch2D::SetClip(std::optional<engine::Rect> clip) {
     Flush();
     m_Clip = clip;
     if (clip) {
-        gl::Enable(GL_SCISSOR_TEST);
+        glEnable(GL_SCISSOR_TEST);
         int x = static_cast<int>(std::floor(clip->x));
         int y = static_cast<int>(std::floor(clip->y));
         int w = static_cast<int>(std::ceil(clip->x + clip->width)) - x;
         int h = static_cast<int>(std::ceil(clip->y + clip->height)) - y;
-        gl::Scissor(x, y, w > 0 ? w : 0, h > 0 ? h : 0);
+        glScissor(x, y, w > 0 ? w : 0, h > 0 ? h : 0);
     } else {
-        gl::Disable(GL_SCISSOR_TEST);
+        glDisable(GL_SCISSOR_TEST);
     }
 }
 
 void Batch2D::Flush() {
     if (m_Vertices.empty()) return;
-    gl::BindVertexArray(m_Vao);
-    gl::BindBuffer(GL_ARRAY_BUFFER, m_Vbo);
+    glBindVertexArray(m_Vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_Vbo);
     const size_t bytes = m_Vertices.size() * sizeof(Vertex2D);
     if (bytes > m_Capacity) {
         m_Capacity = bytes * 2;
-        gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_Capacity), nullptr,
-                       GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_Capacity), nullptr, GL_STREAM_DRAW);
     }
-    gl::BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), m_Vertices.data());
-    gl::BindTexture(GL_TEXTURE_2D, m_Texture);
-    gl::DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(m_Vertices.size()));
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), m_Vertices.data());
+    glBindTexture(GL_TEXTURE_2D, m_Texture);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(m_Vertices.size()));
     ++m_DrawCalls;
     m_Vertices.clear();
 }
 
 void Batch2D::End() {
     Flush();
-    gl::Disable(GL_SCISSOR_TEST);
-    gl::BindVertexArray(0);
+    glDisable(GL_SCISSOR_TEST);
+    glBindVertexArray(0);
     m_Clip.reset();
 }
 

@@ -8,16 +8,16 @@ namespace render {
 
 namespace {
 GLuint Compile(GLenum kind, const char* source, std::string* error) {
-    GLuint s = gl::CreateShader(kind);
-    gl::ShaderSource(s, 1, &source, nullptr);
-    gl::CompileShader(s);
+    GLuint s = glCreateShader(kind);
+    glShaderSource(s, 1, &source, nullptr);
+    glCompileShader(s);
     GLint ok = 0;
-    gl::GetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
     if (!ok) {
         char log[2048] = {};
-        gl::GetShaderInfoLog(s, sizeof log, nullptr, log);
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
         if (error) *error = log;
-        gl::DeleteShader(s);
+        glDeleteShader(s);
         return 0;
     }
     return s;
@@ -29,25 +29,25 @@ GLuint BuildProgram(const char* vs, const char* fs, std::string* error) {
     if (!v) return 0;
     GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
     if (!f) {
-        gl::DeleteShader(v);
+        glDeleteShader(v);
         return 0;
     }
-    GLuint p = gl::CreateProgram();
-    gl::AttachShader(p, v);
-    gl::AttachShader(p, f);
-    gl::BindAttribLocation(p, 0, "aPos");
-    gl::BindAttribLocation(p, 1, "aNormal");
-    gl::BindAttribLocation(p, 2, "aUv");
-    gl::LinkProgram(p);
-    gl::DeleteShader(v);
-    gl::DeleteShader(f);
+    GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glBindAttribLocation(p, 0, "aPos");
+    glBindAttribLocation(p, 1, "aNormal");
+    glBindAttribLocation(p, 2, "aUv");
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
     GLint ok = 0;
-    gl::GetProgramiv(p, GL_LINK_STATUS, &ok);
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
     if (!ok) {
         char log[2048] = {};
-        gl::GetProgramInfoLog(p, sizeof log, nullptr, log);
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
         if (error) *error = log;
-        gl::DeleteProgram(p);
+        glDeleteProgram(p);
         return 0;
     }
     return p;
@@ -55,62 +55,62 @@ GLuint BuildProgram(const char* vs, const char* fs, std::string* error) {
 
 GpuMesh UploadMesh(const MeshData& data) {
     GpuMesh m;
-    gl::GenVertexArrays(1, &m.vao);
-    gl::BindVertexArray(m.vao);
-    gl::GenBuffers(1, &m.vbo);
-    gl::BindBuffer(GL_ARRAY_BUFFER, m.vbo);
-    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(Vertex)),
-                   data.vertices.data(), GL_STATIC_DRAW);
-    gl::GenBuffers(1, &m.ebo);
-    gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
-    gl::BufferData(GL_ELEMENT_ARRAY_BUFFER,
-                   static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
-                   data.indices.data(), GL_STATIC_DRAW);
-    gl::EnableVertexAttribArray(0);
-    gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                            reinterpret_cast<void*>(offsetof(Vertex, px)));
-    gl::EnableVertexAttribArray(1);
-    gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                            reinterpret_cast<void*>(offsetof(Vertex, nx)));
-    gl::EnableVertexAttribArray(2);
-    gl::VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                            reinterpret_cast<void*>(offsetof(Vertex, u)));
-    gl::BindVertexArray(0);
+    glGenVertexArrays(1, &m.vao);
+    glBindVertexArray(m.vao);
+    glGenBuffers(1, &m.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(Vertex)),
+                 data.vertices.data(), GL_STATIC_DRAW);
+    glGenBuffers(1, &m.ebo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
+                 data.indices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, px)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, nx)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, u)));
+    glBindVertexArray(0);
     m.count = static_cast<GLsizei>(data.indices.size());
     return m;
 }
 
 void FreeMesh(GpuMesh& m) {
-    if (m.vao) gl::DeleteVertexArrays(1, &m.vao);
-    if (m.vbo) gl::DeleteBuffers(1, &m.vbo);
-    if (m.ebo) gl::DeleteBuffers(1, &m.ebo);
+    if (m.vao) glDeleteVertexArrays(1, &m.vao);
+    if (m.vbo) glDeleteBuffers(1, &m.vbo);
+    if (m.ebo) glDeleteBuffers(1, &m.ebo);
     m = {};
 }
 
 GLuint UploadTexture(const Image& image, bool nearest) {
     GLuint t = 0;
-    gl::GenTextures(1, &t);
-    gl::BindTexture(GL_TEXTURE_2D, t);
-    gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA,
-                   GL_UNSIGNED_BYTE, image.rgba.data());
+    glGenTextures(1, &t);
+    glBindTexture(GL_TEXTURE_2D, t);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, image.rgba.data());
     const GLint filter = nearest ? GL_NEAREST : GL_LINEAR;
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     return t;
 }
 
 TextureCache::~TextureCache() {
-    if (gl::Loaded()) Clear();
+    if (gl::Ready()) Clear();
 }
 
 void TextureCache::Clear() {
     for (auto& [name, e] : m_Textures)
-        if (e.owned && e.id) gl::DeleteTextures(1, &e.id);
+        if (e.owned && e.id) glDeleteTextures(1, &e.id);
     m_Textures.clear();
-    if (m_White) gl::DeleteTextures(1, &m_White);
+    if (m_White) glDeleteTextures(1, &m_White);
     m_White = 0;
 }
 
@@ -138,7 +138,7 @@ GLuint TextureCache::Get(const std::string& name) {
 void TextureCache::SetExternal(const std::string& name, GLuint texture) {
     auto it = m_Textures.find(name);
     if (it != m_Textures.end() && it->second.owned && it->second.id)
-        gl::DeleteTextures(1, &it->second.id);
+        glDeleteTextures(1, &it->second.id);
     m_Textures[name] = {texture, false};
 }
 

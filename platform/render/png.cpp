@@ -1,6 +1,6 @@
 #include "platform/render/png.h"
 
-#include <zlib.h>
+#include <png.h>
 
 #include <fstream>
 
@@ -12,52 +12,25 @@ std::array<uint8_t, 4> Image::At(int x, int y) const {
     return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
 }
 
-namespace {
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-    out.push_back(static_cast<uint8_t>(v >> 24));
-    out.push_back(static_cast<uint8_t>(v >> 16));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-    out.push_back(static_cast<uint8_t>(v));
-}
-
-void Chunk(std::vector<uint8_t>& out, const char type[4], const uint8_t* data, size_t size) {
-    Put32(out, static_cast<uint32_t>(size));
-    size_t start = out.size();
-    out.insert(out.end(), type, type + 4);
-    if (size) out.insert(out.end(), data, data + size);
-    uLong crc = crc32(0L, out.data() + start, static_cast<uInt>(size + 4));
-    Put32(out, static_cast<uint32_t>(crc));
-}
-}  // namespace
-
 std::vector<uint8_t> EncodePng(const Image& image) {
     if (image.width <= 0 || image.height <= 0) return {};
     const size_t row = static_cast<size_t>(image.width) * 4;
     if (image.rgba.size() != row * static_cast<size_t>(image.height)) return {};
 
-    // Each scanline starts with filter type 0 (none).
-    std::vector<uint8_t> raw;
-    raw.reserve((row + 1) * static_cast<size_t>(image.height));
-    for (int y = 0; y < image.height; ++y) {
-        raw.push_back(0);
-        const uint8_t* src = image.rgba.data() + row * static_cast<size_t>(y);
-        raw.insert(raw.end(), src, src + row);
-    }
-    uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
-    std::vector<uint8_t> packed(packedSize);
-    if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 6) !=
-        Z_OK)
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    png.width = static_cast<png_uint_32>(image.width);
+    png.height = static_cast<png_uint_32>(image.height);
+    png.format = PNG_FORMAT_RGBA;
+    // Fast: unfiltered rows and light compression, so a screenshot does not stall a frame.
+    png.flags = PNG_IMAGE_FLAG_FAST;
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&png, nullptr, &size, 0, image.rgba.data(), 0, nullptr))
         return {};
-    packed.resize(packedSize);
-
-    std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    std::vector<uint8_t> ihdr;
-    Put32(ihdr, static_cast<uint32_t>(image.width));
-    Put32(ihdr, static_cast<uint32_t>(image.height));
-    ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, no filter, no interlace
-    Chunk(out, "IHDR", ihdr.data(), ihdr.size());
-    Chunk(out, "IDAT", packed.data(), packed.size());
-    Chunk(out, "IEND", nullptr, 0);
+    std::vector<uint8_t> out(size);
+    if (!png_image_write_to_memory(&png, out.data(), &size, 0, image.rgba.data(), 0, nullptr))
+        return {};
+    out.resize(size);
     return out;
 }
 

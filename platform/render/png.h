@@ -1,5 +1,5 @@
 #pragma once
-// A small PNG encoder for screenshots: 8-bit RGBA, one zlib stream, no filtering.
+// Screenshots as PNG files (8-bit RGBA, written by libpng).
 #include <array>
 #include <cstdint>
 #include <string>

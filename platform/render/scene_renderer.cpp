@@ -91,21 +91,21 @@ void NormalMatrix(engine::Quaternion rot, Vector3 scale, float out[9]) {
 }  // namespace
 
 SceneRenderer::~SceneRenderer() {
-    if (!gl::Loaded()) return;
+    if (!gl::Ready()) return;
     for (auto& [k, m] : m_Shapes) FreeMesh(m);
     for (auto& [k, m] : m_StaticMeshes) FreeMesh(m.mesh);
     for (auto& [k, t] : m_Targets) {
-        gl::DeleteFramebuffers(1, &t.fbo);
-        gl::DeleteTextures(1, &t.color);
-        gl::DeleteRenderbuffers(1, &t.depth);
+        glDeleteFramebuffers(1, &t.fbo);
+        glDeleteTextures(1, &t.color);
+        glDeleteRenderbuffers(1, &t.depth);
     }
-    if (m_Program) gl::DeleteProgram(m_Program);
+    if (m_Program) glDeleteProgram(m_Program);
 }
 
 bool SceneRenderer::Init(std::string* error) {
     m_Program = BuildProgram(kVertex, kFragment, error);
     if (!m_Program) return false;
-    auto U = [&](const char* n) { return gl::GetUniformLocation(m_Program, n); };
+    auto U = [&](const char* n) { return glGetUniformLocation(m_Program, n); };
     m_uViewProj = U("uViewProj");
     m_uModel = U("uModel");
     m_uNormal = U("uNormal");
@@ -297,29 +297,29 @@ void SceneRenderer::RenderTargets() {
             constexpr int kSize = 512;
             Target& t = m_Targets[cam->targetTexture];
             if (!t.fbo) {
-                gl::GenTextures(1, &t.color);
-                gl::BindTexture(GL_TEXTURE_2D, t.color);
-                gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSize, kSize, 0, GL_RGBA,
-                               GL_UNSIGNED_BYTE, nullptr);
-                gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-                gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-                gl::GenRenderbuffers(1, &t.depth);
-                gl::BindRenderbuffer(GL_RENDERBUFFER, t.depth);
-                gl::RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kSize, kSize);
-                gl::GenFramebuffers(1, &t.fbo);
-                gl::BindFramebuffer(GL_FRAMEBUFFER, t.fbo);
-                gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
-                                         t.color, 0);
-                gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
-                                            t.depth);
-                if (gl::CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+                glGenTextures(1, &t.color);
+                glBindTexture(GL_TEXTURE_2D, t.color);
+                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSize, kSize, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                             nullptr);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+                glGenRenderbuffers(1, &t.depth);
+                glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+                glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kSize, kSize);
+                glGenFramebuffers(1, &t.fbo);
+                glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+                glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color,
+                                       0);
+                glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                                          t.depth);
+                if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
                     engine::Log::Warning("Camera target " + cam->targetTexture +
                                          ": frame buffer incomplete");
                 m_Textures.SetExternal(cam->targetTexture, t.color);
             }
-            gl::BindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+            glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
             DrawFrom(*cam, kSize, kSize);
-            gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
         }
     }
 }
@@ -328,21 +328,21 @@ void SceneRenderer::Draw(int width, int height) {
     m_Stats = {};
     RenderTargets();
     engine::Camera* cam = engine::Camera::main();
-    gl::Viewport(0, 0, width, height);
+    glViewport(0, 0, width, height);
     if (!cam) {
-        gl::ClearColor(0, 0, 0, 1);
-        gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         return;
     }
     DrawFrom(*cam, width, height);
 }
 
 void SceneRenderer::DrawFrom(const engine::Camera& cam, int width, int height) {
-    gl::Viewport(0, 0, width, height);
+    glViewport(0, 0, width, height);
     const engine::Color cc = cam.clearColor;
-    gl::ClearColor(cc.r, cc.g, cc.b, 1);
-    gl::DepthMask(GL_TRUE);
-    gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClearColor(cc.r, cc.g, cc.b, 1);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     Collect();
     CollectLights();
@@ -353,20 +353,20 @@ void SceneRenderer::DrawFrom(const engine::Camera& cam, int width, int height) {
                     : Mat4::Perspective(cam.fieldOfView, aspect, cam.nearClip, cam.farClip);
     Mat4 viewProj = proj * ViewMatrix(camPos, cam.transform().Rotation());
 
-    gl::Enable(GL_DEPTH_TEST);
-    gl::DepthFunc(GL_LEQUAL);
-    gl::Disable(GL_CULL_FACE);
-    gl::Enable(GL_BLEND);
-    gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    gl::UseProgram(m_Program);
-    gl::UniformMatrix4fv(m_uViewProj, 1, GL_FALSE, viewProj.m);
-    gl::Uniform3f(m_uCamPos, camPos.x, camPos.y, camPos.z);
-    gl::Uniform1i(m_uLightCount, m_LightCount);
-    gl::Uniform4fv(m_uLightPos, 4, m_LightPos);
-    gl::Uniform4fv(m_uLightColor, 4, m_LightColor);
-    gl::Uniform3f(m_uAmbient, 0.4f, 0.4f, 0.42f);
-    gl::Uniform1i(m_uTex, 0);
-    gl::ActiveTexture(GL_TEXTURE0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(m_Program);
+    glUniformMatrix4fv(m_uViewProj, 1, GL_FALSE, viewProj.m);
+    glUniform3f(m_uCamPos, camPos.x, camPos.y, camPos.z);
+    glUniform1i(m_uLightCount, m_LightCount);
+    glUniform4fv(m_uLightPos, 4, m_LightPos);
+    glUniform4fv(m_uLightColor, 4, m_LightColor);
+    glUniform3f(m_uAmbient, 0.4f, 0.4f, 0.42f);
+    glUniform1i(m_uTex, 0);
+    glActiveTexture(GL_TEXTURE0);
 
     GLuint boundTex = 0;
     const GpuMesh* boundMesh = nullptr;
@@ -374,28 +374,28 @@ void SceneRenderer::DrawFrom(const engine::Camera& cam, int width, int height) {
     for (const DrawItem* it : m_Order) {
         if (it->transparent == depthWrites) {
             depthWrites = !it->transparent;
-            gl::DepthMask(depthWrites ? GL_TRUE : GL_FALSE);
+            glDepthMask(depthWrites ? GL_TRUE : GL_FALSE);
         }
         if (it->texture != boundTex) {
-            gl::BindTexture(GL_TEXTURE_2D, it->texture);
+            glBindTexture(GL_TEXTURE_2D, it->texture);
             boundTex = it->texture;
             ++m_Stats.textureBinds;
         }
         if (it->mesh != boundMesh) {
-            gl::BindVertexArray(it->mesh->vao);
+            glBindVertexArray(it->mesh->vao);
             boundMesh = it->mesh;
         }
-        gl::UniformMatrix4fv(m_uModel, 1, GL_FALSE, it->model.m);
-        gl::UniformMatrix3fv(m_uNormal, 1, GL_FALSE, it->normal);
-        gl::Uniform4f(m_uColor, it->color.r, it->color.g, it->color.b, it->color.a);
-        gl::Uniform2f(m_uUvOffset, it->uvOffset.x, it->uvOffset.y);
-        gl::DrawElements(GL_TRIANGLES, it->mesh->count, GL_UNSIGNED_INT, nullptr);
+        glUniformMatrix4fv(m_uModel, 1, GL_FALSE, it->model.m);
+        glUniformMatrix3fv(m_uNormal, 1, GL_FALSE, it->normal);
+        glUniform4f(m_uColor, it->color.r, it->color.g, it->color.b, it->color.a);
+        glUniform2f(m_uUvOffset, it->uvOffset.x, it->uvOffset.y);
+        glDrawElements(GL_TRIANGLES, it->mesh->count, GL_UNSIGNED_INT, nullptr);
         ++m_Stats.drawCalls;
     }
     m_Stats.objects = static_cast<int>(m_Items.size());
-    gl::DepthMask(GL_TRUE);
-    gl::BindVertexArray(0);
-    gl::Disable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glBindVertexArray(0);
+    glDisable(GL_DEPTH_TEST);
 }
 
 }  // namespace render

@@ -47,9 +47,9 @@ size_t TextKeyHash::operator()(const TextKey& k) const {
 }
 
 TextRenderer::~TextRenderer() {
-    if (gl::Loaded())
+    if (gl::Ready())
         for (auto& [k, e] : m_Entries)
-            if (e.tex.texture) gl::DeleteTextures(1, &e.tex.texture);
+            if (e.tex.texture) glDeleteTextures(1, &e.tex.texture);
     for (auto& [k, f] : m_Fonts)
         if (f) TTF_CloseFont(f);
     if (m_Ready) TTF_Quit();
@@ -98,7 +98,7 @@ const TextTexture& TextRenderer::Get(const TextKey& key) {
     while (m_Entries.size() >= m_Capacity && !m_Lru.empty()) {
         auto old = m_Entries.find(m_Lru.back());
         if (old != m_Entries.end()) {
-            if (old->second.tex.texture) gl::DeleteTextures(1, &old->second.tex.texture);
+            if (old->second.tex.texture) glDeleteTextures(1, &old->second.tex.texture);
             m_Entries.erase(old);
         }
         m_Lru.pop_back();
@@ -224,17 +224,17 @@ TextTexture TextRenderer::Build(const TextKey& key) {
         y += l.height;
     }
     // ABGR8888 on a little-endian machine is R, G, B, A in memory.
-    gl::GenTextures(1, &out.texture);
-    gl::BindTexture(GL_TEXTURE_2D, out.texture);
-    gl::PixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    gl::PixelStorei(GL_UNPACK_ROW_LENGTH, canvas->pitch / 4);
-    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                   canvas->pixels);
-    gl::PixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glGenTextures(1, &out.texture);
+    glBindTexture(GL_TEXTURE_2D, out.texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, canvas->pitch / 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 canvas->pixels);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     SDL_FreeSurface(canvas);
     out.width = width;
     out.height = height;
