@@ -458,6 +458,47 @@ TEST_P(Service, ASenderCannotClaimAnotherPlayersViewIds) {
     EXPECT_TRUE(ServerLogged(h, "outside the sender's range"));
 }
 
+// What a forging peer sends on the raw wire, past the client's own checks: each must reach
+// nobody and change nothing on the server.
+TEST_P(Service, OnlyOwnersStreamAndDestroyAndOnlyTheMasterLoadsLevels) {
+    auto& a = h.Peer("A");  // master, owns v
+    auto& b = h.Peer("B");  // forger
+    auto& c = h.Peer("C");  // watches
+    ASSERT_TRUE(h.Enter(a, "R"));
+    ASSERT_TRUE(h.Enter(b, "R"));
+    ASSERT_TRUE(h.Enter(c, "R"));
+    int v = a.Net().Instantiate("NetPlayer", {}, {});
+    a.Net().Flush();
+    ASSERT_TRUE(h.Until([&] { return c.Net().ViewOwner(v) != 0 && b.Net().ViewOwner(v) != 0; }));
+    auto forge = [&](Message m, Channel ch = Channel::Reliable) {
+        b.Net().SendRawForTest(Encode(m), ch);
+        b.Net().Flush();
+    };
+    forge(Msg(MsgKind::Stream, {I(v), I(1), ValueList{Value(int32_t(666))}}), Channel::Unreliable);
+    forge(Msg(MsgKind::Destroy, {I(v)}));
+    forge(Msg(MsgKind::DestroyPlayerObjects, {I(a.Net().LocalActor())}));
+    forge(Msg(MsgKind::LoadLevel, {std::string("Elsewhere")}));
+    ASSERT_TRUE(h.Sync(b, c));
+    a.Net().SendStream(v, {Value(int32_t(7))});
+    a.Net().Flush();
+    ASSERT_TRUE(h.Until([&] { return c.Count("Stream") > 0; }))
+        << "the owner's stream still arrives";
+    for (const auto& r : c.Log()) {
+        if (r.what != "Stream") continue;
+        EXPECT_EQ(*r.args[0].Get<int32_t>(), 7) << "only the owner's";
+    }
+    EXPECT_EQ(c.Count("Destroy"), 0u);
+    EXPECT_EQ(c.Net().ViewOwner(v), a.Net().LocalActor());
+    EXPECT_EQ(c.Net().CurrentRoom()->scene, "Arena");
+    EXPECT_TRUE(ServerLogged(h, "may not destroy"));
+    // The checks let the rightful sender through.
+    a.Net().LoadLevel("Next");
+    ASSERT_TRUE(a.Net().Destroy(v));
+    a.Net().Flush();
+    ASSERT_TRUE(h.Until([&] { return c.Count("Destroy") == 1; }));
+    EXPECT_EQ(c.Net().CurrentRoom()->scene, "Next");
+}
+
 TEST_P(Service, CallsOnViewIdsOutsideEveryRangeDropTheSender) {
     auto& a = h.Peer("A");
     ASSERT_TRUE(h.Enter(a, "R"));
