@@ -1,5 +1,7 @@
 #include "match/GameMode.h"
 
+#include <cmath>
+
 #include "core/GameProps.h"
 #include "match/GM_CTF.h"
 #include "match/GM_DM.h"
@@ -101,8 +103,15 @@ void GameMode::IncreaseTeamScore(Team team) {
 void GameMode::TimedSetup(float& totalRoundTime) {
     const net::Hashtable* props = RoomTable();
     if (!props) return;
-    if (std::optional<float> length = ReadRoomProperty<float>(*props, RoomProperty::RoundTime))
-        totalRoundTime = *length;
+    if (std::optional<float> length = ReadRoomProperty<float>(*props, RoomProperty::RoundTime)) {
+        // Any peer can write "WT"; a NaN would keep every round of this class running.
+        if (std::isfinite(*length) && *length >= kMinRoundTime && *length <= kMaxRoundTime)
+            totalRoundTime = *length;
+        else
+            engine::Log::Warning("Ignoring the room's round length " + std::to_string(*length) +
+                                 ": not between " + std::to_string(int(kMinRoundTime)) + " and " +
+                                 std::to_string(int(kMaxRoundTime)) + " seconds");
+    }
     SetRoundStartTime();
     SetEnabled(true);
 }

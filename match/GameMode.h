@@ -43,6 +43,11 @@ public:
     static std::vector<FlagHome> (*FindFlags)();
     static std::vector<FlagHome> FindFlagsOfMapBases();
 
+    // Round lengths a room's "WT" may set for the timed modes, in seconds; anything else
+    // (a NaN, an infinity, a negative) is ignored and the class keeps its length.
+    static constexpr float kMinRoundTime = 1.0f;
+    static constexpr float kMaxRoundTime = 4.0f * 3600.0f;
+
 protected:
     // The set-up and the round rule shared by the timed modes, on their class's clock.
     void TimedSetup(float& totalRoundTime);

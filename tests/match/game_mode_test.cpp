@@ -128,6 +128,22 @@ TEST_F(GameModes, SetUpCopiesTheRoundLengthAndStartsTheClockOnce) {
     EXPECT_EQ(GM_DM::TotalRoundTime, 600);
 }
 
+TEST_F(GameModes, ARoundLengthThatIsNotFiniteOrOutOfRangeIsIgnored) {
+    Host("Arena", 1, 600);
+    GameModeManager::Instance->InitiateSelectedGamemode();
+    ASSERT_EQ(GM_DM::TotalRoundTime, 600);
+    for (float bad : {std::nanf(""), INFINITY, -INFINITY, -5.0f, 0.0f, 1.0e9f}) {
+        Log::ClearCaptured();
+        Game().SetRoomProperties({{RoomProperty::RoundTime, net::Value(bad)}});
+        GameModeManager::Instance->InitiateSelectedGamemode();
+        EXPECT_EQ(GM_DM::TotalRoundTime, 600) << bad;
+        EXPECT_TRUE(Log::Contains(LogLevel::Warning, "Ignoring the room's round length")) << bad;
+    }
+    Game().SetRoomProperties({{RoomProperty::RoundTime, net::Value(120.0f)}});
+    GameModeManager::Instance->InitiateSelectedGamemode();
+    EXPECT_EQ(GM_DM::TotalRoundTime, 120);
+}
+
 TEST_F(GameModes, TheMasterResetsOnceWhenTheTimeRunsOut) {
     Host("Arena", 1, 60);
     net::ScriptedPeer& peer = PeerJoin("P");
