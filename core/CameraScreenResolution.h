@@ -6,6 +6,7 @@
 // height it was laid out with.
 class CameraScreenResolution : public engine::Component {
 public:
+    ENGINE_COPYABLE(CameraScreenResolution)
     bool maintainWidth = true;
     int adaptPosition = 0;
     float defaultWidth = 0;

@@ -5,6 +5,7 @@
 // Base of the rows and choice buttons that list builders clone.
 class SampleButton : public engine::Component {
 public:
+    ENGINE_COPYABLE(SampleButton)
     virtual void ButtonClicked();
 
 protected:

@@ -23,6 +23,7 @@ struct AnimatorStateInfo {
 
 class Animator : public engine::Component {
 public:
+    ENGINE_COPYABLE(Animator)
     float speed = 1;
     // Played when the animator is enabled, if set.
     std::string defaultState;

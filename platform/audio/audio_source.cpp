@@ -223,6 +223,19 @@ AudioSource::AudioSource() {
     M().sources.push_back(this);
 }
 
+AudioSource::AudioSource(const AudioSource& other)
+    : Component(other),
+      clip(other.clip),
+      volume(other.volume),
+      pitch(other.pitch),
+      loop(other.loop),
+      mute(other.mute),
+      playOnAwake(other.playOnAwake),
+      spatialBlend(other.spatialBlend) {
+    Hook();
+    M().sources.push_back(this);
+}
+
 AudioSource::~AudioSource() {
     std::erase(M().sources, this);
 }

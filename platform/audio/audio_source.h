@@ -20,7 +20,10 @@ namespace audio {
 class AudioSource : public engine::Component {
 public:
     AudioSource();
+    // A copy has the settings and starts stopped (playing on enable if it plays on awake).
+    AudioSource(const AudioSource& other);
     ~AudioSource() override;
+    ENGINE_COPYABLE(AudioSource)
 
     AudioClip* clip = nullptr;
     float volume = 1;

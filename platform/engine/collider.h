@@ -9,10 +9,12 @@ class Rigidbody;
 
 class Collider : public Component {
 public:
+    Collider() = default;
     bool IsTrigger() const { return m_IsTrigger; }
     virtual void SetTrigger(bool trigger) { m_IsTrigger = trigger; }
 
 protected:
+    Collider(const Collider& other) : Component(other), m_IsTrigger(other.m_IsTrigger) {}
     bool m_IsTrigger = false;
 };
 

@@ -2,6 +2,7 @@
 // Base of every behaviour on a game object. The runtime calls the callbacks below; see
 // runtime.h for the order.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,11 +16,11 @@ class GameObject;
 class Transform;
 class Collider;
 struct Collision;
+class CloneMap;
 
 class Component {
 public:
     Component() = default;
-    Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
     virtual ~Component() = default;
 
@@ -55,6 +56,15 @@ public:
 
     const MethodTable& Methods() const;
 
+    // The copy a cloned object gets, or nullptr when the class has none (the clone then
+    // goes without it, with a warning). ENGINE_COPYABLE gives a class whose members copy
+    // plainly its copy in one line.
+    virtual std::unique_ptr<Component> Copy() const { return nullptr; }
+    // Runs on the copy once every component of the clone exists, before any Awake: points
+    // references into the cloned tree at their counterparts in the clone. Classes holding
+    // pointers or Refs override it (base class's version first).
+    virtual void RemapReferences(const CloneMap& map) {}
+
     // Callbacks.
     virtual void Awake() {}
     virtual void OnEnable() {}
@@ -71,6 +81,10 @@ public:
     virtual void OnApplicationPause(bool paused) {}
 
 protected:
+    // For copies: the settings a class declares copy with it; the engine's own state (object,
+    // id, lifecycle, timed calls, routines) starts fresh. Only the enabled flag is kept.
+    Component(const Component& other) : m_Enabled(other.m_Enabled) {}
+
     // Override to expose methods by name; call the base class's version first.
     virtual void BindMethods(MethodTable& table) {}
 
@@ -92,3 +106,9 @@ private:
 };
 
 }  // namespace engine
+
+// In a component class whose members copy plainly: its copy for cloned objects.
+#define ENGINE_COPYABLE(Class)                                 \
+    std::unique_ptr<engine::Component> Copy() const override { \
+        return std::make_unique<Class>(*this);                 \
+    }

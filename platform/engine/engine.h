@@ -1,6 +1,7 @@
 #pragma once
 // Everything game code needs of the engine core.
 #include "platform/engine/application.h"
+#include "platform/engine/clone_map.h"
 #include "platform/engine/collider.h"
 #include "platform/engine/component.h"
 #include "platform/engine/game_object.h"

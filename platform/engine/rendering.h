@@ -29,6 +29,7 @@ enum class MeshShape { Box, Sphere, Capsule, Cylinder, Plane, Quad, Mesh };
 // triangles of a static mesh (map geometry) in object space.
 class Renderer : public Component {
 public:
+    ENGINE_COPYABLE(Renderer)
     MeshShape shape = MeshShape::Box;
     Vector3 size{1, 1, 1};
     Vector3 center;
@@ -45,6 +46,7 @@ public:
 
 class Camera : public Component {
 public:
+    ENGINE_COPYABLE(Camera)
     float fieldOfView = 60;
     float nearClip = 0.1f;
     float farClip = 2000;
@@ -70,6 +72,7 @@ public:
 
 class Light : public Component {
 public:
+    ENGINE_COPYABLE(Light)
     enum class Kind { Directional, Point, Spot };
     Kind kind = Kind::Directional;
     Color color = Color::white();
@@ -81,6 +84,7 @@ public:
 // burst of points.
 class ParticleSystem : public Component {
 public:
+    ENGINE_COPYABLE(ParticleSystem)
     Color color = Color::white();
     float duration = 1;
     bool loop = false;

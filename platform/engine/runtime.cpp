@@ -1,8 +1,13 @@
 #include "platform/engine/runtime.h"
 
-#include <algorithm>
-#include <exception>
+#include <cxxabi.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <exception>
+#include <typeinfo>
+
+#include "platform/engine/clone_map.h"
 #include "platform/engine/log.h"
 
 namespace engine {
@@ -48,6 +53,13 @@ void Guarded(const char* what, F&& f) {
     } catch (const std::exception& e) {
         Log::Error(std::string(what) + ": " + e.what());
     }
+}
+std::string TypeName(const Component& c) {
+    int status = 0;
+    char* name = abi::__cxa_demangle(typeid(c).name(), nullptr, nullptr, &status);
+    std::string out = status == 0 && name ? name : typeid(c).name();
+    std::free(name);
+    return out;
 }
 constexpr auto kHeapCmp = [](const auto& a, const auto& b) { return a > b; };
 }  // namespace
@@ -304,6 +316,8 @@ GameObject* Runtime::Clone(GameObject& original, const Vector3* pos, const Quate
         return copy;
     }
     ++m_BuildDepth;
+    CloneMap map;
+    std::vector<std::pair<GameObject*, GameObject*>> pairs;
     std::function<GameObject*(GameObject&, Transform*)> copyTree = [&](GameObject& src,
                                                                        Transform* p) {
         GameObject* dst = NewObject(src.Name());
@@ -315,11 +329,33 @@ GameObject* Runtime::Clone(GameObject& original, const Vector3* pos, const Quate
         dst->transform().SetLocalRotation(src.transform().LocalRotation());
         dst->transform().SetLocalScale(src.transform().LocalScale());
         dst->RefreshActiveInHierarchy(p ? p->gameObject().ActiveInHierarchy() : true);
+        map.Add(src, *dst);
+        pairs.emplace_back(&src, dst);
         for (Transform* c : src.transform().Children())
             copyTree(c->gameObject(), &dst->transform());
         return dst;
     };
     GameObject* root = copyTree(original, parent);
+    // Every object first, then the components, so references may point anywhere in the tree.
+    std::vector<Component*> copies;
+    for (auto [src, dst] : pairs) {
+        for (size_t i = 0; i < src->m_Components.size(); ++i) {
+            const Component& c = *src->m_Components[i];
+            if (c.m_Destroyed) continue;
+            std::unique_ptr<Component> copy = c.Copy();
+            // A derived class without a copy of its own would come back as its base.
+            if (!copy || typeid(*copy) != typeid(c)) {
+                Log::Warning(TypeName(c) + " on " + src->Name() +
+                             " has no copy; the clone goes without it");
+                continue;
+            }
+            map.Add(c, *copy);
+            copies.push_back(copy.get());
+            AttachComponent(*dst, std::move(copy));
+        }
+    }
+    for (Component* c : copies)
+        Guarded("Remapping a copy failed", [&] { c->RemapReferences(map); });
     if (pos) root->transform().SetPosition(*pos);
     if (rot) root->transform().SetRotation(*rot);
     if (--m_BuildDepth == 0) FlushAwakes();

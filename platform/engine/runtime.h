@@ -199,8 +199,9 @@ public:
     static GameObject* Instantiate(std::string_view templateName, Vector3 pos, Quaternion rot,
                                    Transform* parent = nullptr);
     static GameObject* Instantiate(std::string_view templateName, Transform* parent);
-    // Objects made from a template are rebuilt from it; others are copied without their
-    // components (names, tags, layers, placement and children).
+    // Objects made from a template are rebuilt from it. Others are copied: names, tags,
+    // layers, placement, children and every component with a copy (Component::Copy), with
+    // references inside the tree pointing at the clone; the Awakes run after all of that.
     static GameObject* Instantiate(GameObject& original);
     static GameObject* Instantiate(GameObject& original, Transform* parent);
     static GameObject* Instantiate(GameObject& original, Vector3 pos, Quaternion rot,

@@ -10,6 +10,7 @@ using CollisionFlags = physics::CollisionFlags;
 
 class CharacterController : public PhysicsCollider {
 public:
+    ENGINE_COPYABLE(CharacterController)
     // Returns the CollisionFlags bits of this move: Sides, Above, Below.
     int Move(Vector3 motion);
     // Touching ground at the end of the last move. A controller that was only placed

@@ -13,6 +13,7 @@ class Rigidbody;
 
 class PhysicsCollider : public Collider {
 public:
+    PhysicsCollider() = default;
     ~PhysicsCollider() override;
 
     void SetTrigger(bool trigger) override;
@@ -41,6 +42,12 @@ public:
     void SyncLayer();
 
 protected:
+    // A copy makes a body of its own when it wakes.
+    PhysicsCollider(const PhysicsCollider& other)
+        : Collider(other),
+          m_Friction(other.m_Friction),
+          m_Bounciness(other.m_Bounciness),
+          m_Static(other.m_Static) {}
     // Shape settings changed: the body is made again.
     void ShapeChanged();
     Vector3 m_LastPosition;
@@ -59,6 +66,7 @@ private:
 
 class BoxCollider : public PhysicsCollider {
 public:
+    ENGINE_COPYABLE(BoxCollider)
     Vector3 Size() const { return m_Size; }
     void SetSize(Vector3 size);
     Vector3 Center() const { return m_Center; }
@@ -72,6 +80,7 @@ private:
 
 class SphereCollider : public PhysicsCollider {
 public:
+    ENGINE_COPYABLE(SphereCollider)
     float Radius() const { return m_Radius; }
     void SetRadius(float r);
     Vector3 Center() const { return m_Center; }
@@ -85,6 +94,7 @@ private:
 
 class CapsuleCollider : public PhysicsCollider {
 public:
+    ENGINE_COPYABLE(CapsuleCollider)
     float Radius() const { return m_Radius; }
     void SetRadius(float r);
     float Height() const { return m_Height; }
@@ -106,6 +116,7 @@ private:
 // convex hull of the vertices is used.
 class MeshCollider : public PhysicsCollider {
 public:
+    ENGINE_COPYABLE(MeshCollider)
     void SetMesh(std::vector<Vector3> vertices, std::vector<int> indices);
     const std::vector<Vector3>& Vertices() const { return m_Vertices; }
     const std::vector<int>& Indices() const { return m_Indices; }

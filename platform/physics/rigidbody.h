@@ -13,6 +13,7 @@ class PhysicsCollider;
 
 class Rigidbody : public Component {
 public:
+    ENGINE_COPYABLE(Rigidbody)
     float Mass() const { return m_Mass; }
     void SetMass(float mass);
     float Drag() const { return m_Drag; }

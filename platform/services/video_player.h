@@ -9,6 +9,7 @@ namespace services {
 
 class VideoPlayer : public engine::Component {
 public:
+    ENGINE_COPYABLE(VideoPlayer)
     void SetClip(std::string clip) { m_Clip = std::move(clip); }
     const std::string& Clip() const { return m_Clip; }
     void SetPrepareSeconds(double seconds) { m_PrepareSeconds = seconds < 0 ? 0 : seconds; }

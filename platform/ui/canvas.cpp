@@ -21,6 +21,16 @@ Canvas::Canvas() {
     AllCanvases().push_back(this);
 }
 
+Canvas::Canvas(const Canvas& other)
+    : Component(other),
+      renderMode(other.renderMode),
+      sortingOrder(other.sortingOrder),
+      referenceResolution(other.referenceResolution),
+      matchWidthOrHeight(other.matchWidthOrHeight),
+      scaleFactor(other.scaleFactor) {
+    AllCanvases().push_back(this);
+}
+
 Canvas::~Canvas() {
     std::erase(AllCanvases(), this);
 }

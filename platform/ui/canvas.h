@@ -18,7 +18,9 @@ enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
 class Canvas : public engine::Component {
 public:
     Canvas();
+    Canvas(const Canvas& other);
     ~Canvas() override;
+    ENGINE_COPYABLE(Canvas)
 
     RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
     int sortingOrder = 0;
@@ -42,6 +44,7 @@ public:
 // every selectable below non-interactable; blocksRaycasts false lets the pointer through.
 class CanvasGroup : public engine::Component {
 public:
+    ENGINE_COPYABLE(CanvasGroup)
     float alpha = 1;
     bool interactable = true;
     bool blocksRaycasts = true;
@@ -49,7 +52,10 @@ public:
 };
 
 // Clips the subtree to this object's rect, for drawing and for hits (scroll viewports).
-class RectMask2D : public engine::Component {};
+class RectMask2D : public engine::Component {
+public:
+    ENGINE_COPYABLE(RectMask2D)
+};
 
 // Subtree state the draw walk accumulates; also used for single lookups.
 struct GroupState {

@@ -1,5 +1,6 @@
 #include "platform/ui/dropdown.h"
 
+#include "platform/engine/clone_map.h"
 #include "platform/ui/canvas.h"
 
 namespace ui {
@@ -125,6 +126,12 @@ void Dropdown::OnPointerClick(PointerEventData& e) {
 void Dropdown::OnDisable() {
     Selectable::OnDisable();
     Hide();
+}
+
+void Dropdown::RemapReferences(const engine::CloneMap& map) {
+    Selectable::RemapReferences(map);
+    map.Remap(captionText);
+    map.Remap(captionImage);
 }
 
 }  // namespace ui

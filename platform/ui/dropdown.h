@@ -15,6 +15,17 @@ public:
         std::string text;
         std::string image;  // sprite name, "" for none
     };
+    Dropdown() = default;
+    // A copy starts closed: the shown list is the original's.
+    Dropdown(const Dropdown& other)
+        : Selectable(other),
+          options(other.options),
+          onValueChanged(other.onValueChanged),
+          captionText(other.captionText),
+          captionImage(other.captionImage),
+          itemHeight(other.itemHeight),
+          m_Value(other.m_Value) {}
+    ENGINE_COPYABLE(Dropdown)
     std::vector<OptionData> options;
     Event<int> onValueChanged;
     engine::Ref<Text> captionText;
@@ -40,6 +51,7 @@ public:
     void OnDisable() override;
     void OnDestroy() override { Hide(); }
     void Start() override { RefreshShownValue(); }
+    void RemapReferences(const engine::CloneMap& map) override;
 
 private:
     void Set(int v, bool notify);

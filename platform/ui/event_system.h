@@ -197,6 +197,7 @@ class EventTrigger : public engine::Component,
                      public IEndDragHandler,
                      public IScrollHandler {
 public:
+    ENGINE_COPYABLE(EventTrigger)
     Event<PointerEventData&>& Get(EventTriggerType type) {
         return m_Events[static_cast<int>(type)];
     }

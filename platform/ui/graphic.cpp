@@ -1,5 +1,6 @@
 #include "platform/ui/graphic.h"
 
+#include "platform/engine/clone_map.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/rect_transform.h"
@@ -23,6 +24,10 @@ engine::Color Graphic::DrawColor() const {
     }
     c.a *= m_AlphaMultiplier;
     return c;
+}
+
+void Graphic::RemapReferences(const engine::CloneMap& map) {
+    map.Remap(m_Tinter);
 }
 
 void Graphic::Awake() {

@@ -38,6 +38,7 @@ public:
     virtual bool HitAt(engine::Vector2 local) const { return true; }
 
     void Awake() override;
+    void RemapReferences(const engine::CloneMap& map) override;
 
 private:
     friend class Selectable;
@@ -61,6 +62,7 @@ enum class WrapMode { Wrap, Overflow };
 
 class Text : public Graphic {
 public:
+    ENGINE_COPYABLE(Text)
     Text() { color = engine::Color(0.196f, 0.196f, 0.196f, 1); }
     // Kept as set, tags included.
     std::string text;
@@ -81,6 +83,7 @@ public:
 
 class Image : public Graphic {
 public:
+    ENGINE_COPYABLE(Image)
     enum class Type { Simple, Sliced, Tiled, Filled };
     enum class FillMethod { Horizontal, Vertical, Radial90, Radial180, Radial360 };
 
@@ -105,6 +108,7 @@ private:
 
 class RawImage : public Graphic {
 public:
+    ENGINE_COPYABLE(RawImage)
     // A texture known by name (a flag, a camera's target texture, a video frame).
     std::string texture;
     engine::Rect uvRect{0, 0, 1, 1};
@@ -113,6 +117,7 @@ public:
 // An outline around the graphic on the same object.
 class Outline : public engine::Component {
 public:
+    ENGINE_COPYABLE(Outline)
     engine::Color effectColor{0, 0, 0, 0.5f};
     engine::Vector2 effectDistance{1, -1};
     bool useGraphicAlpha = true;
@@ -123,6 +128,7 @@ enum class TextAlignment { Left, Center, Right };
 // Text placed in the 3D world at its object's transform (name plates, boards, cards).
 class TextMesh : public engine::Component {
 public:
+    ENGINE_COPYABLE(TextMesh)
     std::string text;
     std::string font = "DejaVuSans";
     int fontSize = 0;  // 0: the font's default

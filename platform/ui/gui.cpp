@@ -53,6 +53,11 @@ GuiBehaviour::GuiBehaviour() {
     P().behaviours.push_back(this);
 }
 
+GuiBehaviour::GuiBehaviour(const GuiBehaviour& other) : Component(other) {
+    Hook();
+    P().behaviours.push_back(this);
+}
+
 GuiBehaviour::~GuiBehaviour() {
     std::erase(P().behaviours, this);
 }

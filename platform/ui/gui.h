@@ -46,6 +46,10 @@ public:
     GuiBehaviour();
     ~GuiBehaviour() override;
     virtual void OnGUI() {}
+
+protected:
+    // For the copies of derived classes: a copy draws too.
+    GuiBehaviour(const GuiBehaviour& other);
 };
 
 }  // namespace ui

@@ -1,5 +1,6 @@
 #include "platform/ui/input_field.h"
 
+#include "platform/engine/clone_map.h"
 #include "platform/input/input.h"
 
 namespace ui {
@@ -166,6 +167,12 @@ void InputField::OnDeselect() {
 void InputField::OnDisable() {
     DeactivateInputField();
     Selectable::OnDisable();
+}
+
+void InputField::RemapReferences(const engine::CloneMap& map) {
+    Selectable::RemapReferences(map);
+    map.Remap(textComponent);
+    map.Remap(placeholder);
 }
 
 }  // namespace ui

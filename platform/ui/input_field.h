@@ -22,6 +22,18 @@ public:
         Password,
         Pin
     };
+    InputField() = default;
+    // A copy keeps the text but not the focus.
+    InputField(const InputField& other)
+        : Selectable(other),
+          onValueChanged(other.onValueChanged),
+          onEndEdit(other.onEndEdit),
+          textComponent(other.textComponent),
+          placeholder(other.placeholder),
+          contentType(other.contentType),
+          characterLimit(other.characterLimit),
+          m_Text(other.m_Text) {}
+    ENGINE_COPYABLE(InputField)
     Event<const std::string&> onValueChanged;
     Event<const std::string&> onEndEdit;
     // Shows the text (masked with '*' for passwords and pins).
@@ -51,6 +63,7 @@ public:
     void OnDeselect() override;
     void OnDisable() override;
     void Start() override { UpdateLabel(); }
+    void RemapReferences(const engine::CloneMap& map) override;
 
 private:
     void Set(std::string t, bool notify);

@@ -43,6 +43,7 @@ struct Affine2D {
 
 class RectTransform : public engine::Component {
 public:
+    ENGINE_COPYABLE(RectTransform)
     engine::Vector2 anchorMin{0.5f, 0.5f};
     engine::Vector2 anchorMax{0.5f, 0.5f};
     engine::Vector2 sizeDelta{100, 100};

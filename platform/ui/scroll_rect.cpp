@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/clone_map.h"
+
 namespace ui {
 
 using engine::Rect;
@@ -170,6 +172,11 @@ void ScrollRect::SetNormalizedPosition(Vector2 p) {
     if (d.x == 0 && d.y == 0) return;
     c->SetAnchoredPosition(c->anchoredPosition() + ViewToContentParent(d));
     onValueChanged.Invoke(normalizedPosition());
+}
+
+void ScrollRect::RemapReferences(const engine::CloneMap& map) {
+    map.Remap(content);
+    map.Remap(viewport);
 }
 
 }  // namespace ui

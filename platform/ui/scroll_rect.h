@@ -15,6 +15,20 @@ class ScrollRect : public engine::Component,
                    public IScrollHandler {
 public:
     enum class MovementType { Unrestricted, Elastic, Clamped };
+    ScrollRect() = default;
+    // A copy starts at rest.
+    ScrollRect(const ScrollRect& other)
+        : Component(other),
+          content(other.content),
+          viewport(other.viewport),
+          horizontal(other.horizontal),
+          vertical(other.vertical),
+          movementType(other.movementType),
+          inertia(other.inertia),
+          decelerationRate(other.decelerationRate),
+          scrollSensitivity(other.scrollSensitivity),
+          onValueChanged(other.onValueChanged) {}
+    ENGINE_COPYABLE(ScrollRect)
     // The rows' parent.
     engine::Ref<RectTransform> content;
     // Defaults to this object's rect.
@@ -43,6 +57,7 @@ public:
     void OnEndDrag(PointerEventData& e) override { m_Dragging = false; }
     void OnScroll(PointerEventData& e) override;
     void LateUpdate() override;
+    void RemapReferences(const engine::CloneMap& map) override;
 
 private:
     RectTransform* View() const;

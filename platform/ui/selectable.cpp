@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/clone_map.h"
 #include "platform/ui/canvas.h"
 
 namespace ui {
@@ -47,6 +48,11 @@ engine::Color Selectable::CurrentTint() const {
     }
     float m = colors.colorMultiplier;
     return {c.r * m, c.g * m, c.b * m, c.a * m};
+}
+
+void Selectable::RemapReferences(const engine::CloneMap& map) {
+    Component::RemapReferences(map);
+    map.Remap(m_Target);
 }
 
 void Selectable::Awake() {
@@ -114,6 +120,18 @@ void Toggle::SetGroup(ToggleGroup* g) {
 void Toggle::OnPointerClick(PointerEventData& e) {
     if (e.button != InputButton::Left || !IsInteractable()) return;
     SetIsOn(!m_IsOn);
+}
+
+void Toggle::RemapReferences(const engine::CloneMap& map) {
+    Selectable::RemapReferences(map);
+    map.Remap(graphic);
+    ToggleGroup* g = m_Group.Get();
+    map.Remap(g);
+    m_Group = g;
+    if (!g) return;
+    // Quietly off when its group already has one on.
+    if (m_IsOn && !g->ActiveToggles().empty()) m_IsOn = false;
+    g->m_Toggles.emplace_back(this);
 }
 
 void Toggle::OnEnable() {
@@ -208,6 +226,12 @@ float& At(engine::Vector2& v, int axis) {
     return axis == 0 ? v.x : v.y;
 }
 }  // namespace
+
+void Slider::RemapReferences(const engine::CloneMap& map) {
+    Selectable::RemapReferences(map);
+    map.Remap(fillRect);
+    map.Remap(handleRect);
+}
 
 void Slider::UpdateVisuals() {
     int axis = AxisOf(direction);

@@ -33,6 +33,8 @@ public:
     enum class State { Normal, Highlighted, Pressed, Selected, Disabled };
     ColorBlock colors;
 
+    Selectable() = default;
+
     bool interactable() const { return m_Interactable; }
     void SetInteractable(bool v) { m_Interactable = v; }
     // Interactable, active and enabled, and no canvas group above forbids it.
@@ -53,6 +55,15 @@ public:
     void OnPointerExit(PointerEventData& e) override { m_Hovered = false; }
     void OnSelect() override { m_Selected = true; }
     void OnDeselect() override { m_Selected = false; }
+    void RemapReferences(const engine::CloneMap& map) override;
+
+protected:
+    // A copy starts unpressed, unhovered and unselected.
+    Selectable(const Selectable& other)
+        : Component(other),
+          colors(other.colors),
+          m_Target(other.m_Target),
+          m_Interactable(other.m_Interactable) {}
 
 private:
     engine::Ref<Graphic> m_Target;
@@ -64,6 +75,7 @@ private:
 
 class Button : public Selectable, public IPointerClickHandler {
 public:
+    ENGINE_COPYABLE(Button)
     Event<> onClick;
     void OnPointerClick(PointerEventData& e) override;
 };
@@ -72,6 +84,7 @@ class ToggleGroup;
 
 class Toggle : public Selectable, public IPointerClickHandler {
 public:
+    ENGINE_COPYABLE(Toggle)
     Event<bool> onValueChanged;
     // The check mark: faded out while off.
     engine::Ref<Graphic> graphic;
@@ -86,6 +99,8 @@ public:
     void OnEnable() override;
     void Start() override { ShowGraphic(); }
     void OnDestroy() override;
+    // Joins its group's copy, or the same group when that is outside the cloned tree.
+    void RemapReferences(const engine::CloneMap& map) override;
 
 private:
     friend class ToggleGroup;
@@ -98,6 +113,11 @@ private:
 // At most one toggle of the group on (exactly one unless allowSwitchOff).
 class ToggleGroup : public engine::Component {
 public:
+    ToggleGroup() = default;
+    // The copied toggles join a copy themselves.
+    ToggleGroup(const ToggleGroup& other)
+        : Component(other), allowSwitchOff(other.allowSwitchOff) {}
+    ENGINE_COPYABLE(ToggleGroup)
     bool allowSwitchOff = false;
     bool AnyTogglesOn() const;
     std::vector<Toggle*> ActiveToggles() const;
@@ -111,6 +131,7 @@ private:
 
 class Slider : public Selectable, public IDragHandler, public IInitializePotentialDragHandler {
 public:
+    ENGINE_COPYABLE(Slider)
     enum class Direction { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
     Event<float> onValueChanged;
     Direction direction = Direction::LeftToRight;
@@ -137,6 +158,7 @@ public:
     void OnEnable() override { UpdateVisuals(); }
     // Fill and handle may be assigned after the value.
     void Start() override { UpdateVisuals(); }
+    void RemapReferences(const engine::CloneMap& map) override;
 
 private:
     void Set(float v, bool notify);

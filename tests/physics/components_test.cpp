@@ -293,3 +293,23 @@ TEST(PhysicsComponents, MapLoaderRefusesUnsafeNames) {
     EXPECT_TRUE(Log::Contains(LogLevel::Error, "not a map name"));
     EXPECT_EQ(GameObject::Find("Level"), nullptr);
 }
+
+TEST(PhysicsClone, AClonedColliderHasABodyOfItsOwnWhereTheCloneIs) {
+    TestWorld world;
+    GameObject* crate = Box("Crate", {0, 0, 5}, {1, 1, 1});
+    crate->AddComponent<Rigidbody>()->SetKinematic(true);
+    GameObject* copy = Object::Instantiate(*crate, Vector3(10, 0, 5), Quaternion::identity());
+    auto* box = copy->GetComponent<BoxCollider>();
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(copy->GetComponent<Rigidbody>(), nullptr);
+    EXPECT_TRUE(copy->GetComponent<Rigidbody>()->IsKinematic());
+    EXPECT_NE(box->Body(), crate->GetComponent<BoxCollider>()->Body());
+    world.Step();
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({10, 0, 0}, {0, 0, 1}, &hit));
+    EXPECT_EQ(hit.collider, box);
+    Object::Destroy(crate);
+    world.Step();
+    ASSERT_TRUE(Physics::Raycast({10, 0, 0}, {0, 0, 1}, &hit)) << "the copy outlives its original";
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, &hit));
+}
