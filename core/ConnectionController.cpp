@@ -25,6 +25,8 @@ namespace {
 
 bool g_AchievementsBuilt = false;
 
+// Tables are the largest replies start-up reads; other requests keep the smaller default.
+constexpr std::size_t kMaxTableBytes = 4 * 1024 * 1024;
 
 // The analytics readiness check may finish on a worker thread: it only leaves its result
 // here, and the main thread applies it in the next frame.
@@ -300,7 +302,7 @@ engine::Routine ConnectionController::DownloadTable(const char* step, const char
     const std::string url = GameProps::ServerEndPoint() + std::string(GameProps::GameTypes) +
                             std::string(GameProps::DataFolder) + file;
     LogStep(step, url);
-    http::RequestHandle reply = http::WebRequest::Get(url).Send();
+    http::RequestHandle reply = http::WebRequest::Get(url).SetMaxReplySize(kMaxTableBytes).Send();
     co_await reply;
     if (StopOnFailure(reply)) co_return;
     try {

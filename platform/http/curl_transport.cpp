@@ -18,11 +18,19 @@ struct Easy {
     std::string body;
     std::string reply;
     std::string statusLine;
+    std::size_t maxReply = 0;  // 0: no limit
+    bool tooLarge = false;
 };
 
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
-    static_cast<Easy*>(user)->reply.append(data, size * count);
-    return size * count;
+    auto* e = static_cast<Easy*>(user);
+    const size_t n = size * count;
+    if (e->maxReply > 0 && e->reply.size() + n > e->maxReply) {
+        e->tooLarge = true;
+        return 0;  // curl stops the transfer with a write error
+    }
+    e->reply.append(data, n);
+    return n;
 }
 
 size_t OnHeader(char* data, size_t size, size_t count, void* user) {
@@ -69,6 +77,7 @@ public:
         auto e = std::make_unique<Easy>();
         e->easy = curl_easy_init();
         e->body = request.body;
+        e->maxReply = request.maxReplyBytes;
         CURL* c = e->easy;
         curl_easy_setopt(c, CURLOPT_URL, request.url.c_str());
         curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
@@ -77,6 +86,11 @@ public:
         curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(c, CURLOPT_MAXREDIRS, 8L);
         curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeoutSeconds * 1000));
+        if (request.maxReplyBytes > 0) {
+            // Refused before any byte when the announced length is over the limit.
+            curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE,
+                             static_cast<curl_off_t>(request.maxReplyBytes));
+        }
         curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, OnBody);
         curl_easy_setopt(c, CURLOPT_WRITEDATA, e.get());
         curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, OnHeader);
@@ -126,7 +140,8 @@ public:
             TransportReply reply;
             if (code != CURLE_OK) {
                 reply.networkError = true;
-                reply.error = ErrorText(code);
+                reply.error = raw->tooLarge || code == CURLE_FILESIZE_EXCEEDED ? kReplyTooLargeError
+                                                                               : ErrorText(code);
             } else {
                 long status = 0;
                 curl_easy_getinfo(raw->easy, CURLINFO_RESPONSE_CODE, &status);

@@ -1,6 +1,7 @@
 #pragma once
 // What carries a request: libcurl in the game, an in-memory fake in tests. Requests start
 // and complete only through calls from the main thread (Start, Cancel, Poll).
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -17,6 +18,8 @@ struct OutgoingRequest {
     Headers headers;
     std::string body;
     double timeoutSeconds = 15;
+    // A longer reply ends the request as a network error (kReplyTooLargeError); 0: no limit.
+    std::size_t maxReplyBytes = 0;
 };
 
 struct TransportReply {

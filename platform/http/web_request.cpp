@@ -21,6 +21,7 @@ struct RequestState {
     std::string body;
     std::uint64_t id = 0;
     double deadline = 0;
+    std::size_t maxReplyBytes = 0;
     std::vector<std::function<void(const RequestHandle&)>> onDone;
 };
 }  // namespace detail
@@ -82,6 +83,11 @@ struct Registry {
     }
 
     static void Fill(RequestState& s, const TransportReply& reply) {
+        // Checked here too, for transports that do not stop at the limit themselves.
+        if (!reply.networkError && s.maxReplyBytes > 0 && reply.body.size() > s.maxReplyBytes) {
+            Fill(s, NetworkError(kReplyTooLargeError));
+            return;
+        }
         s.networkError = reply.networkError;
         s.status = reply.networkError ? 0 : reply.status;
         s.body = reply.networkError ? std::string() : reply.body;
@@ -210,6 +216,7 @@ bool HasHeader(const Headers& headers, const std::string& name) {
 
 WebRequest WebRequest::Get(std::string url) {
     WebRequest r;
+    r.m_Request.maxReplyBytes = kDefaultMaxReplyBytes;
     r.m_Request.method = "GET";
     r.m_Request.url = std::move(url);
     return r;
@@ -217,6 +224,7 @@ WebRequest WebRequest::Get(std::string url) {
 
 WebRequest WebRequest::Post(std::string url, std::string json) {
     WebRequest r;
+    r.m_Request.maxReplyBytes = kDefaultMaxReplyBytes;
     r.m_Request.method = "POST";
     r.m_Request.url = std::move(url);
     r.m_Request.body = std::move(json);
@@ -245,12 +253,18 @@ WebRequest& WebRequest::SetTimeout(double seconds) {
     return *this;
 }
 
+WebRequest& WebRequest::SetMaxReplySize(std::size_t bytes) {
+    m_Request.maxReplyBytes = bytes;
+    return *this;
+}
+
 RequestHandle WebRequest::Send() const {
     auto& reg = Registry::Get();
     auto state = std::make_shared<RequestState>();
     state->method = m_Request.method;
     state->url = m_Request.url;
     state->id = reg.nextId++;
+    state->maxReplyBytes = m_Request.maxReplyBytes;
 
     const std::string origin = Origin(m_Request.url);
     if (origin.empty()) {

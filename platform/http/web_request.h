@@ -4,10 +4,12 @@
 // routine waits with `co_await request.Send()`.
 //
 // Outcome of a finished request:
-//   network error  - no reply (name, connection, time-out, abort): IsNetworkError(), Error()
+//   network error  - no reply (name, connection, time-out, abort, a reply over the size
+//                    limit): IsNetworkError(), Error()
 //   HTTP error     - a reply with status >= 400: IsHttpError(), Error() = the status line,
 //                    Text() = the reply body
 //   success        - Error() is empty
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -20,6 +22,9 @@ namespace http {
 
 inline constexpr const char* kTimeoutError = "Request timeout";
 inline constexpr const char* kAbortError = "Request aborted";
+inline constexpr const char* kReplyTooLargeError = "Reply too large";
+// Replies are read into memory: a host that streams without end must not grow the game.
+inline constexpr std::size_t kDefaultMaxReplyBytes = 512 * 1024;
 
 namespace detail {
 struct RequestState;
@@ -64,6 +69,9 @@ public:
     WebRequest& SetHeader(const std::string& name, const std::string& value);
     // Overrides the process-wide time-out for this request.
     WebRequest& SetTimeout(double seconds);
+    // Overrides the reply-size limit (kDefaultMaxReplyBytes) for this request; a longer
+    // reply fails as the network error kReplyTooLargeError.
+    WebRequest& SetMaxReplySize(std::size_t bytes);
 
     // Starts the request; the handle stays valid after the WebRequest is gone. Dropping
     // every handle does not cancel the request.

@@ -65,6 +65,22 @@ TEST_F(StartupTest, ErrorStatusCountsAsFailure) {
     EXPECT_EQ(Count("/Vask/Scripts/Status"), 0u);
 }
 
+TEST_F(StartupTest, ReplyOverItsSizeLimitIsAConnectionFailure) {
+    fake.Route("GET", "/").Respond(200, std::string(http::kDefaultMaxReplyBytes + 1, 'x'));
+    Start();
+    EXPECT_EQ(InfoText(), "Please check your connection");
+    EXPECT_EQ(Count("/Vask/Version/Android"), 0u);
+}
+
+TEST_F(StartupTest, TablesMayBeLargerThanOtherReplies) {
+    // Blank lines are skipped, so the padding leaves the table as it was.
+    fake.Route("GET", TablePath("Weapons.csv"))
+        .Respond(200,
+                 ShippedTable("Weapons.csv") + std::string(2 * http::kDefaultMaxReplyBytes, '\n'));
+    Start();
+    EXPECT_EQ(Scene(), "MainMenu");
+}
+
 TEST_F(StartupTest, RequestThatNeverAnswersEndsInConnectionMessage) {
     fake.Route("GET", "/Vask/Scripts/Status").NeverAnswer();
     Start();

@@ -45,6 +45,17 @@ protected:
             released.wait(lock, [this] { return release; });
             res.set_content("too late", "text/plain");
         });
+        // /big?bytes=N: a reply of N bytes with its length; /endless: chunks without end.
+        server.Get("/big", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content(std::string(std::stoul(req.get_param_value("bytes")), 'x'),
+                            "text/plain");
+        });
+        server.Get("/endless", [](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("text/plain", [](size_t, httplib::DataSink& sink) {
+                const std::string chunk(64 * 1024, 'x');
+                return sink.write(chunk.data(), chunk.size());
+            });
+        });
         port = server.bind_to_any_port("127.0.0.1");
         ASSERT_GT(port, 0);
         thread = std::thread([this] { server.listen_after_bind(); });
@@ -153,6 +164,36 @@ TEST_F(CurlTest, SilentServerHitsTheConfiguredTimeout) {
     Finish(h);
     EXPECT_TRUE(h.IsNetworkError());
     EXPECT_EQ(h.Error(), http::kTimeoutError);
+}
+
+TEST_F(CurlTest, ReplyOverTheSizeLimitIsANetworkError) {
+    constexpr std::size_t kLimit = http::kDefaultMaxReplyBytes;
+    struct Case {
+        const char* what;
+        std::string path;
+        std::size_t limit;  // 0: the default
+        bool ok;
+    } cases[] = {
+        {"at the limit", "/big?bytes=" + std::to_string(kLimit), 0, true},
+        {"one byte over", "/big?bytes=" + std::to_string(kLimit + 1), 0, false},
+        {"without end", "/endless", 0, false},
+        {"without end, raised limit", "/endless", 4 * kLimit, false},
+        {"raised limit", "/big?bytes=" + std::to_string(2 * kLimit), 4 * kLimit, true},
+    };
+    for (const auto& c : cases) {
+        auto request = http::WebRequest::Get(base + c.path);
+        if (c.limit) request.SetMaxReplySize(c.limit);
+        auto h = request.Send();
+        Finish(h);
+        if (c.ok) {
+            EXPECT_EQ(h.Error(), "") << c.what;
+            EXPECT_GE(h.Text().size(), kLimit) << c.what;
+        } else {
+            EXPECT_TRUE(h.IsNetworkError()) << c.what;
+            EXPECT_EQ(h.Error(), http::kReplyTooLargeError) << c.what;
+            EXPECT_EQ(h.Text(), "") << c.what;
+        }
+    }
 }
 
 }  // namespace

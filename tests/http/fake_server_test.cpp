@@ -61,6 +61,25 @@ TEST_F(FakeServerTest, OutcomesOfEachKindOfRoute) {
     EXPECT_EQ(unrouted.Error(), "HTTP/1.1 404 Not Found");
 }
 
+TEST_F(FakeServerTest, ReplyOverTheSizeLimitFailsEvenWhenTheTransportDeliversIt) {
+    fake->Route("GET", "/big").Respond(200, std::string(http::kDefaultMaxReplyBytes + 1, 'x'));
+    fake->Route("GET", "/error").Respond(500, std::string(http::kDefaultMaxReplyBytes + 1, 'x'));
+    auto big = http::WebRequest::Get("http://data.local/big").Send();
+    auto error = http::WebRequest::Get("http://data.local/error").Send();
+    auto raised = http::WebRequest::Get("http://data.local/big")
+                      .SetMaxReplySize(2 * http::kDefaultMaxReplyBytes)
+                      .Send();
+    http::Poll();
+    for (const auto* h : {&big, &error}) {
+        EXPECT_TRUE(h->IsNetworkError());
+        EXPECT_EQ(h->Error(), http::kReplyTooLargeError);
+        EXPECT_EQ(h->ResponseCode(), 0);
+        EXPECT_EQ(h->Text(), "");
+    }
+    EXPECT_EQ(raised.Error(), "");
+    EXPECT_EQ(raised.Text().size(), http::kDefaultMaxReplyBytes + 1);
+}
+
 TEST_F(FakeServerTest, NeverAnsweringRequestTimesOutOnTheFakeClock) {
     http::SetTimeout(15);
     fake->Route("POST", "/api/QV_UpdateStatus").NeverAnswer();
