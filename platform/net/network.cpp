@@ -23,6 +23,18 @@ std::string TypeList(const ValueList& args) {
     return s;
 }
 
+// The part lengths in front of a packet of a view that observes several components, or
+// empty when the packet has none (one component, or a peer that sends plain values).
+std::vector<size_t> StreamSegments(const ValueList& values, size_t observed) {
+    if (observed < 2 || values.empty()) return {};
+    const ByteArray* counts = values[0].Get<ByteArray>();
+    if (!counts || counts->size() != observed) return {};
+    size_t total = 0;
+    for (uint8_t n : *counts) total += n;
+    if (total != values.size() - 1) return {};
+    return std::vector<size_t>(counts->begin(), counts->end());
+}
+
 double EngineClock() {
     return engine::Runtime::Get().Time().unscaledTime;
 }
@@ -104,19 +116,34 @@ struct State : ClientListener {
     void OnStream(int sender, int viewId, const ValueList& values) override {
         NetworkView* v = Find(viewId);
         if (!v) return;
-        Stream s(false, values);
-        MessageInfo info{sender, client->FindPlayer(sender), v};
-        for (auto& ref : v->Observed()) {
-            NetworkBehaviour* b = ref.Get();
-            if (!b) continue;
+        MessageInfo info{sender, client->FindPlayer(sender), v, kSenderOwnsView};
+        const auto& observed = v->Observed();
+        auto read = [&](NetworkBehaviour* b, Stream& s) {
+            if (!b) return true;
             try {
                 b->OnSerializeView(s, info);
+                return true;
             } catch (const InvalidCast& e) {
                 // The values read before the bad one stay applied.
                 engine::Log::Error(std::string("InvalidCastException: ") + e.what());
-                return;
+                return false;
             }
+        };
+        if (std::vector<size_t> counts = StreamSegments(values, observed.size()); !counts.empty()) {
+            // Each component reads its own part: a bad value ends only that part's read, so
+            // the position read of the same view still happens.
+            size_t at = 1;
+            for (size_t i = 0; i < observed.size(); ++i) {
+                Stream s(false, ValueList(values.begin() + long(at),
+                                          values.begin() + long(at + counts[i])));
+                at += counts[i];
+                read(observed[i].Get(), s);
+            }
+            return;
         }
+        Stream s(false, values);
+        for (auto& ref : observed)
+            if (!read(ref.Get(), s)) return;
     }
 
     void OnLeftRoom() override {
@@ -370,10 +397,18 @@ void Network::Tick() {
                       [](NetworkView* a, NetworkView* b) { return a->viewID() < b->viewID(); });
             for (NetworkView* v : mine) {
                 Stream st(true);
-                MessageInfo info{c.LocalActor(), c.LocalPlayer(), v};
-                for (auto& ref : v->Observed())
+                MessageInfo info{c.LocalActor(), c.LocalPlayer(), v, kSenderOwnsView};
+                ByteArray counts;
+                for (auto& ref : v->Observed()) {
+                    size_t before = st.Values().size();
                     if (NetworkBehaviour* b = ref.Get()) b->OnSerializeView(st, info);
-                if (!st.Values().empty()) c.SendStream(v->viewID(), st.Take());
+                    counts.push_back(uint8_t(std::min<size_t>(255, st.Values().size() - before)));
+                }
+                if (st.Values().empty()) continue;
+                ValueList values = st.Take();
+                // Several components: their parts' lengths go in front, one byte each.
+                if (counts.size() > 1) values.insert(values.begin(), Value(std::move(counts)));
+                c.SendStream(v->viewID(), std::move(values));
             }
         }
     }

@@ -396,33 +396,104 @@ TEST_F(Binding, AJoinerLoadsTheRoomsMapBeforeItsJoinedEvent) {
     Network::RemoveCallbackTarget(&joined);
 }
 
-TEST_F(Binding, TransformSyncPlacesThenGlidesRemoteCopies) {
+TEST_F(Binding, TransformSyncPlacesThenInterpolatesRemoteCopies) {
     HostRoom();
     auto& p = Join("P");
-    // The owner's side: its stream carries the object's placement.
+    // The owner's side: its stream carries the object's placement and its teleport count.
     engine::GameObject* mine = Network::Instantiate("Mover", {3, 0, 0}, {});
     ASSERT_NE(mine, nullptr);
     p.ClearLog();
     Step(6);
     ASSERT_NE(p.Last("Stream"), nullptr);
-    EXPECT_EQ(p.Last("Stream")->args[0], Value(Vector3(3, 0, 0)));
-    EXPECT_EQ(p.Last("Stream")->args[1].Type(), ValueType::Quaternion);
+    EXPECT_EQ(p.Last("Stream")->args,
+              (ValueList{Value(Vector3(3, 0, 0)), Value(Quaternion()), Value(uint8_t(0))}));
+    mine->GetComponent<NetworkTransform>()->Teleport();
+    Step(4);
+    EXPECT_EQ(p.Last("Stream")->args[2], Value(uint8_t(1)));
 
-    // A remote copy: the first packet places it, later ones are approached smoothly.
+    // A remote copy: the first packet places it at once.
     int id = p.Net().Instantiate("Mover", {}, {});
     Step(2);
     NetworkView* v = Network::FindView(id);
     ASSERT_NE(v, nullptr);
-    p.Net().SendStream(id, {Value(Vector3(5, 1, 2)), Value(Quaternion())});
+    auto x = [&] { return v->gameObject().transform().Position().x; };
+    auto send = [&](float px, uint8_t teleports) {
+        p.Net().SendStream(id, {Value(Vector3(px, 1, 2)), Value(Quaternion()), Value(teleports)});
+    };
+    send(5, 0);
     Step(2);
-    EXPECT_FLOAT_EQ(v->gameObject().transform().Position().x, 5.0f);
-    p.Net().SendStream(id, {Value(Vector3(6, 1, 2)), Value(Quaternion())});
-    Step(2);  // sent at the end of the first, applied in the second
-    float x1 = v->gameObject().transform().Position().x;
-    EXPECT_GT(x1, 5.0f);
-    EXPECT_LT(x1, 6.0f);
-    Step(120);
-    EXPECT_NEAR(v->gameObject().transform().Position().x, 6.0f, 1e-3);
+    EXPECT_FLOAT_EQ(x(), 5.0f);
+
+    // A walk at 20 Hz is played back a little late, smoothly, never past the newest.
+    float last = x(), newest = 5;
+    bool lagged = false;
+    for (int i = 1; i <= 10; ++i) {
+        newest = 5 + 0.1f * float(i);
+        send(newest, 0);
+        for (int f = 0; f < 3; ++f) {
+            Step();
+            EXPECT_GE(x(), last - 1e-5f) << "never back";
+            EXPECT_LE(x(), newest + 1e-5f) << "never ahead of what arrived";
+            lagged |= x() < newest - 0.05f;
+            last = x();
+        }
+    }
+    EXPECT_TRUE(lagged) << "shown behind the newest placement";
+    EXPECT_GT(x(), 5.3f) << "but following it";
+    Step(30);
+    EXPECT_NEAR(x(), 6.0f, 1e-4);
+
+    // A jump beyond the snap distance is placed at once; so is a small move that comes with
+    // a teleport, while the same move without one is walked.
+    struct Case {
+        float to;
+        uint8_t teleports;
+        bool atOnce;
+    };
+    for (const Case& c : {Case{60, 0, true}, Case{61, 1, true}, Case{62, 1, false}}) {
+        send(c.to, c.teleports);
+        Step(2);
+        if (c.atOnce)
+            EXPECT_FLOAT_EQ(x(), c.to) << c.to;
+        else
+            EXPECT_LT(x(), c.to - 0.5f) << c.to;
+        Step(30);
+        EXPECT_NEAR(x(), c.to, 1e-4);
+    }
+}
+
+TEST_F(Binding, AWrongTypeInGameStateLeavesThePositionReadOfTheSameView) {
+    engine::Templates::Register("Soldier", [] {
+        auto* go = engine::GameObject::Create("Soldier");
+        auto* v = go->AddComponent<NetworkView>();
+        v->Observe(go->AddComponent<DerivedProbe>());
+        v->Observe(go->AddComponent<NetworkTransform>());
+        return go;
+    });
+    HostRoom();
+    auto& p = Join("P");
+    Network::Instantiate("Soldier", {2, 0, 0}, {});
+    p.ClearLog();
+    Step(4);
+    ASSERT_NE(p.Last("Stream"), nullptr);
+    EXPECT_EQ(p.Last("Stream")->args,
+              (ValueList{Value(ByteArray{2, 3}), Value(int32_t(42)), Value(uint8_t(7)),
+                         Value(Vector3(2, 0, 0)), Value(Quaternion()), Value(uint8_t(0))}))
+        << "each component's part length in front";
+
+    int id = p.Net().Instantiate("Soldier", {}, {});
+    Step(2);
+    NetworkView* v = Network::FindView(id);
+    ASSERT_NE(v, nullptr);
+    engine::Log::ClearCaptured();
+    // The game state's second value is an int where a byte is read.
+    p.Net().SendStream(id, {Value(ByteArray{2, 3}), Value(int32_t(11)), Value(int32_t(7)),
+                            Value(Vector3(4, 0, 0)), Value(Quaternion()), Value(uint8_t(0))});
+    Step(2);
+    EXPECT_EQ(g.streamInt, 11) << "read before the bad value, kept";
+    EXPECT_EQ(g.streamsRead, 0);
+    EXPECT_TRUE(engine::Log::Contains(engine::LogLevel::Error, "InvalidCast"));
+    EXPECT_FLOAT_EQ(v->gameObject().transform().Position().x, 4.0f) << "the position still read";
 }
 
 }  // namespace
