@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "platform/engine/engine.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/graphic.h"
 
 namespace anim {
 
@@ -13,7 +15,52 @@ void Animator::AddState(std::string name, float length, bool loop) {
             s.loop = loop;
             return;
         }
-    m_States.push_back({std::move(name), length, loop});
+    m_States.push_back({std::move(name), length, loop, {}});
+}
+
+void Animator::AddState(std::string name, AnimationClip clip, bool loop) {
+    float length = clip.Length();
+    AddState(name, length, loop);
+    for (auto& s : m_States)
+        if (s.name == name) s.clip = std::move(clip);
+}
+
+void Animator::AddTransition(std::string from, std::string to,
+                             std::vector<AnimatorCondition> conditions) {
+    m_Transitions.push_back({std::move(from), std::move(to), std::move(conditions)});
+}
+
+bool Animator::Holds(const AnimatorCondition& c) const {
+    using M = AnimatorCondition::Mode;
+    switch (c.mode) {
+        case M::Greater:
+            return GetFloat(c.parameter) > c.threshold;
+        case M::Less:
+            return GetFloat(c.parameter) < c.threshold;
+        case M::Equals:
+            return GetFloat(c.parameter) == c.threshold;
+        case M::NotEqual:
+            return GetFloat(c.parameter) != c.threshold;
+        case M::If:
+            return GetBool(c.parameter);
+        case M::IfNot:
+            return !GetBool(c.parameter);
+    }
+    return false;
+}
+
+void Animator::RunTransitions() {
+    for (auto& t : m_Transitions) {
+        if (t.to == m_Current.name || (!t.from.empty() && t.from != m_Current.name)) continue;
+        bool all = true;
+        for (auto& c : t.conditions) all = all && Holds(c);
+        // Without conditions: when the state has run its length.
+        if (t.conditions.empty())
+            all = !t.from.empty() && m_Current.length > 0 && m_Current.time >= m_Current.length;
+        if (!all) continue;
+        Play(t.to);
+        return;
+    }
 }
 
 void Animator::AddEvent(std::string_view state, float time, std::string method) {
@@ -88,6 +135,96 @@ void Animator::Enter(const std::string& name, float normalizedTime) {
     m_Current.time = m_Current.length > 0 ? normalizedTime * m_Current.length : 0.0f;
     m_Current.normalizedTime = m_Current.length > 0 ? normalizedTime : 0.0f;
     m_History.push_back(name);
+    m_Targets.clear();
+    if (s && !s->clip.Empty()) {
+        engine::Transform& root = transform();
+        for (auto& c : s->clip.Curves()) {
+            engine::Transform* t = c.path.empty() ? &root : root.Find(c.path);
+            m_Targets.emplace_back(t ? &t->gameObject() : nullptr);
+        }
+    }
+    Apply();
+}
+
+engine::Vector3 Animator::RestEuler(engine::GameObject& go) {
+    for (auto& [ref, euler] : m_Rest)
+        if (ref.Get() == &go) return euler;
+    engine::Vector3 e = go.transform().LocalEulerAngles();
+    m_Rest.emplace_back(&go, e);
+    return e;
+}
+
+void Animator::Apply() {
+    const State* s = FindState(m_Current.name);
+    if (!s || m_Targets.empty()) return;
+    float t = m_Current.time;
+    if (s->loop && s->length > 0) t = std::fmod(t, s->length);
+    using P = AnimatedProperty;
+    struct Turn {
+        engine::GameObject* go;
+        engine::Vector3 euler;
+    };
+    std::vector<Turn> turns;
+    const auto& curves = s->clip.Curves();
+    for (size_t i = 0; i < curves.size() && i < m_Targets.size(); ++i) {
+        engine::GameObject* go = m_Targets[i].Get();
+        if (!go) continue;
+        const float v = curves[i].curve.Evaluate(t);
+        engine::Transform& tr = go->transform();
+        const P p = curves[i].property;
+        switch (p) {
+            case P::PositionX:
+            case P::PositionY:
+            case P::PositionZ: {
+                engine::Vector3 pos = tr.LocalPosition();
+                (p == P::PositionX ? pos.x : p == P::PositionY ? pos.y : pos.z) = v;
+                tr.SetLocalPosition(pos);
+                break;
+            }
+            case P::ScaleX:
+            case P::ScaleY:
+            case P::ScaleZ: {
+                engine::Vector3 sc = tr.LocalScale();
+                (p == P::ScaleX ? sc.x : p == P::ScaleY ? sc.y : sc.z) = v;
+                tr.SetLocalScale(sc);
+                break;
+            }
+            case P::RotationX:
+            case P::RotationY:
+            case P::RotationZ: {
+                Turn* turn = nullptr;
+                for (auto& x : turns)
+                    if (x.go == go) turn = &x;
+                if (!turn) turn = &turns.emplace_back(Turn{go, RestEuler(*go)});
+                (p == P::RotationX   ? turn->euler.x
+                 : p == P::RotationY ? turn->euler.y
+                                     : turn->euler.z) = v;
+                break;
+            }
+            case P::ColorR:
+            case P::ColorG:
+            case P::ColorB:
+            case P::ColorA:
+                if (auto* g = go->GetComponent<ui::Graphic>()) {
+                    engine::Color& c = g->color;
+                    (p == P::ColorR ? c.r : p == P::ColorG ? c.g : p == P::ColorB ? c.b : c.a) = v;
+                }
+                break;
+            case P::GroupAlpha:
+                if (auto* g = go->GetComponent<ui::CanvasGroup>()) g->alpha = v;
+                break;
+            case P::Active:
+                go->SetActive(v > 0.5f);
+                break;
+        }
+        if (IsDestroyed() || !gameObject().ActiveInHierarchy()) return;
+    }
+    for (auto& turn : turns) turn.go->transform().SetLocalEulerAngles(turn.euler);
+}
+
+void Animator::RemapReferences(const engine::CloneMap& map) {
+    map.Remap(m_Targets);
+    for (auto& rest : m_Rest) map.Remap(rest.first);
 }
 
 bool Animator::IsInitialized() const {
@@ -99,6 +236,7 @@ void Animator::OnEnable() {
 }
 
 void Animator::Update() {
+    if (!m_Transitions.empty()) RunTransitions();
     if (m_Current.name.empty()) return;
     float before = m_Current.time;
     float step = engine::Time::DeltaTime() * speed;
@@ -124,6 +262,8 @@ void Animator::Update() {
         if (!m_Current.loop && m_Current.time > len) m_Current.time = len;
     }
     std::string state = m_Current.name;
+    Apply();
+    if (m_Current.name != state || IsDestroyed()) return;
     for (auto& method : calls) {
         gameObject().SendMessage(method);
         if (m_Current.name != state || IsDestroyed()) break;  // an event changed state
