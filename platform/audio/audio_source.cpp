@@ -63,6 +63,7 @@ PlayRecord MakeRecord(const AudioSource& s, PlayRecord::Kind kind, const AudioCl
     r.pitch = s.pitch;
     r.loop = s.loop;
     r.time = Now();
+    r.emitter = s.emitter();
     return r;
 }
 }  // namespace
@@ -138,6 +139,27 @@ void AudioSource::PlayOneShot(AudioClip* oneShot, float volumeScale) {
     r.volume = volume * volumeScale;
     r.loop = false;
     Record(std::move(r));
+}
+
+void AudioSource::PlayClipAtPoint(AudioClip* clip, engine::Vector3 position, float volume) {
+    Hook();
+    if (!clip) {
+        engine::Log::Warning("PlayClipAtPoint was called with no clip");
+        return;
+    }
+    PlayRecord r;
+    r.kind = PlayRecord::Kind::OneShot;
+    r.clip = clip->name();
+    r.object = "One shot audio";
+    r.volume = volume;
+    r.time = Now();
+    r.emitter.spatialBlend = 1;
+    r.emitter.position = position;
+    Record(std::move(r));
+}
+
+Emitter AudioSource::emitter() const {
+    return {spatialBlend, transform().Position(), minDistance, maxDistance};
 }
 
 void AudioSource::Stop() {
@@ -231,7 +253,9 @@ AudioSource::AudioSource(const AudioSource& other)
       loop(other.loop),
       mute(other.mute),
       playOnAwake(other.playOnAwake),
-      spatialBlend(other.spatialBlend) {
+      spatialBlend(other.spatialBlend),
+      minDistance(other.minDistance),
+      maxDistance(other.maxDistance) {
     Hook();
     M().sources.push_back(this);
 }

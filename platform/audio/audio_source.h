@@ -7,12 +7,15 @@
 // IsPlaying() and !IsWaiting() play clip() from time() with volume and pitch (and loop);
 // PlaySerial() changes on every (re)start, so a changed serial means "restart the voice".
 // One-shots only appear in the PlayLog (kind OneShot); play them from there.
+// A source with a spatialBlend above 0 is heard from its object's position (see spatial.h);
+// its one-shots carry the position they started at.
 #include <cstdint>
 #include <deque>
 #include <string>
 #include <vector>
 
 #include "platform/audio/audio_clip.h"
+#include "platform/audio/spatial.h"
 #include "platform/engine/component.h"
 
 namespace audio {
@@ -32,7 +35,11 @@ public:
     bool mute = false;
     // Plays when the source is enabled (as on creation), if it has a clip.
     bool playOnAwake = true;
+    // 0 plays flat, 1 from the object's position.
     float spatialBlend = 0;
+    // Full level up to minDistance from the listener, then falling off until maxDistance.
+    float minDistance = 1;
+    float maxDistance = 500;
 
     void SetClip(std::string_view name) { clip = AudioClips::Get(name); }
 
@@ -41,6 +48,9 @@ public:
     void PlayDelayed(float delay);
     // Plays the clip once over whatever this source plays; does not change its state.
     void PlayOneShot(AudioClip* oneShot, float volumeScale = 1);
+    // Plays the clip once from a point in the world, on no source (an explosion, a shot
+    // whose shooter is gone).
+    static void PlayClipAtPoint(AudioClip* clip, engine::Vector3 position, float volume = 1);
     void Stop();
     void Pause();
     void UnPause();
@@ -54,6 +64,8 @@ public:
     void SetTime(float seconds);
 
     uint64_t PlaySerial() const { return m_Serial; }
+    // Where it sounds from now.
+    Emitter emitter() const;
     static std::vector<AudioSource*> All();
 
     void OnEnable() override;
@@ -87,6 +99,7 @@ struct PlayRecord {
     bool loop = false;
     float offset = 0;  // start position in the clip
     double time = 0;   // unscaled time of the event
+    Emitter emitter;   // where it sounds from, as the play started
 };
 
 // Every start, one-shot and stop, latest last. Bounded: the oldest entries go first.

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
@@ -110,8 +111,8 @@ void AudioMixer::Mix(float* out, int frames) {
             const size_t i1 = i0 + 1 < s.size() ? i0 + 1 : (v.loop ? 0 : i0);
             const float frac = static_cast<float>(v.position - static_cast<double>(i0));
             const float sample = (s[i0] + (s[i1] - s[i0]) * frac) * v.volume;
-            out[i * 2] += sample;
-            out[i * 2 + 1] += sample;
+            out[i * 2] += sample * v.left;
+            out[i * 2 + 1] += sample * v.right;
             v.position += step;
         }
     }
@@ -198,11 +199,16 @@ void AudioBackend::Sync() {
     auto& shots = m_Shots;
     wants.clear();
     shots.clear();
+    m_Emitters.clear();
+    const audio::ListenerPose ear = audio::AudioListener::Current();
     for (auto* s : audio::AudioSource::All()) {
-        if (!s || s->IsDestroyed() || !s->IsActiveAndEnabled() || !s->clip) continue;
+        if (!s || s->IsDestroyed()) continue;
+        const audio::Emitter emitter = s->emitter();
+        m_Emitters.emplace_back(s->Id(), emitter.position);
+        if (!s->IsActiveAndEnabled() || !s->clip) continue;
         if (!s->IsPlaying() || s->IsWaiting()) continue;
         wants.push_back({s->Id(), s->PlaySerial(), SoundFor(*s->clip), s->time(),
-                         s->mute ? 0.0f : s->volume, s->pitch, s->loop});
+                         s->mute ? 0.0f : s->volume, s->pitch, s->loop, emitter, 0});
     }
     const auto& log = audio::PlayLog::Records();
     if (!m_LogPrimed) {
@@ -213,7 +219,7 @@ void AudioBackend::Sync() {
     for (auto it = log.rbegin(); it != log.rend() && it->seq > m_LastLogSeq; ++it) {
         if (it->kind != audio::PlayRecord::Kind::OneShot) continue;
         shots.push_back({0, 0, SoundFor(*audio::AudioClips::Get(it->clip)), it->offset, it->volume,
-                         it->pitch, false});
+                         it->pitch, false, it->emitter, it->sourceId});
     }
     if (!log.empty()) m_LastLogSeq = std::max(m_LastLogSeq, log.back().seq);
 
@@ -227,17 +233,33 @@ void AudioBackend::Sync() {
             v = nullptr;
         }
         if (!v) {
-            m_Mixer.Add(w.pcm, w.time, w.volume, w.pitch, w.loop, w.id, w.serial);
+            v = &m_Mixer.Add(w.pcm, w.time, w.volume, w.pitch, w.loop, w.id, w.serial);
         } else {
             v->volume = w.volume;
             v->pitch = w.pitch;
             v->loop = w.loop;
         }
+        v->emitter = w.emitter;
     }
     std::erase_if(m_Mixer.Voices(), [&](const AudioMixer::Voice& v) {
         return v.sourceId && std::find(m_Live.begin(), m_Live.end(), v.sourceId) == m_Live.end();
     });
-    for (auto& s : shots) m_Mixer.Add(s.pcm, s.time, s.volume, s.pitch, false, 0, 0);
+    for (auto& s : shots) {
+        AudioMixer::Voice& v = m_Mixer.Add(s.pcm, s.time, s.volume, s.pitch, false, 0, 0);
+        v.emitter = s.emitter;
+        v.follows = s.follows;
+    }
+    // Every voice is heard from where its sound is now, from where the listener is now.
+    for (auto& v : m_Mixer.Voices()) {
+        if (v.follows) {
+            auto it = std::find_if(m_Emitters.begin(), m_Emitters.end(),
+                                   [&](const auto& e) { return e.first == v.follows; });
+            if (it != m_Emitters.end()) v.emitter.position = it->second;
+        }
+        const audio::StereoGain gain = audio::SpatialGain(v.emitter, ear);
+        v.left = gain.left;
+        v.right = gain.right;
+    }
     SDL_UnlockAudioDevice(m_Device);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Sound for the windowed client: every playing AudioSource and every one-shot of the play
-// log becomes a voice of a software mixer feeding an SDL audio device. Clips are WAV files
+// log becomes a voice of a software mixer feeding an SDL audio device. Positioned sounds are
+// attenuated and panned against the listener every frame. Clips are WAV files
 // when the registry found one, else a short sound synthesized from the clip's name, so
 // every named sound is audible and distinct.
 #include <SDL2/SDL_audio.h>
@@ -10,7 +11,10 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
+
+#include "platform/audio/spatial.h"
 
 namespace audio {
 class AudioClip;
@@ -42,6 +46,10 @@ public:
         uint64_t sourceId = 0;  // 0 for a one-shot
         uint64_t serial = 0;
         bool finished = false;
+        // Channel gains from the voice's place; the backend sets them every frame.
+        float left = 1, right = 1;
+        audio::Emitter emitter;
+        uint64_t follows = 0;  // a one-shot's source, whose position it keeps while it lives
     };
     // Adds a voice; its position in seconds.
     Voice& Add(std::shared_ptr<const Pcm> pcm, float startSeconds, float volume, float pitch,
@@ -83,10 +91,13 @@ private:
         std::shared_ptr<const Pcm> pcm;
         float time, volume, pitch;
         bool loop;
+        audio::Emitter emitter;
+        uint64_t follows;
     };
     // Reused every frame.
     std::vector<Want> m_Wants, m_Shots;
     std::vector<uint64_t> m_Live;
+    std::vector<std::pair<uint64_t, engine::Vector3>> m_Emitters;  // every live source's place
     SDL_AudioDeviceID m_Device = 0;
     AudioMixer m_Mixer;
     std::unordered_map<const audio::AudioClip*, std::shared_ptr<const Pcm>> m_Sounds;

@@ -18,6 +18,19 @@ float Energy(const std::vector<float>& s, size_t from, size_t to) {
     for (size_t i = from; i < to && i < s.size(); ++i) e += double(s[i]) * s[i];
     return static_cast<float>(e);
 }
+// A 16-bit mono WAV holding one level throughout.
+void WriteLevelWav(const std::string& path, uint16_t level, uint32_t frames, uint32_t rate) {
+    std::ofstream f(path, std::ios::binary);
+    auto u32 = [&](uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
+    f.write("RIFF", 4);
+    u32(36 + frames * 2);
+    f.write("WAVEfmt ", 8);
+    u32(16), u16(1), u16(1), u32(rate), u32(rate * 2), u16(2), u16(16);
+    f.write("data", 4);
+    u32(frames * 2);
+    for (uint32_t i = 0; i < frames; ++i) u16(level);
+}
 std::shared_ptr<const Pcm> Constant(float value, int n, int rate = 1000) {
     auto p = std::make_shared<Pcm>();
     p->rate = rate;
@@ -78,20 +91,7 @@ TEST(ClipSounds, WavFilesAreLoadedAndOthersSynthesized) {
     TestWorld world;
     const std::string dir = world.DataDir() + "/audio";
     std::filesystem::create_directories(dir);
-    {
-        // 0.25 s of 16-bit mono at 8 kHz, a constant half-scale level.
-        std::ofstream f(dir + "/Beep.wav", std::ios::binary);
-        auto u32 = [&](uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
-        auto u16 = [&](uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
-        const uint32_t n = 2000;
-        f.write("RIFF", 4);
-        u32(36 + n * 2);
-        f.write("WAVEfmt ", 8);
-        u32(16), u16(1), u16(1), u32(8000), u32(16000), u16(2), u16(16);
-        f.write("data", 4);
-        u32(n * 2);
-        for (uint32_t i = 0; i < n; ++i) u16(16384);
-    }
+    WriteLevelWav(dir + "/Beep.wav", 16384, 2000, 8000);  // 0.25 s at half scale
     audio::AudioClips::ClearForTests();
     audio::AudioClips::SetDirectory(dir);
     AudioBackend backend;  // not opened: sounds are made at the mixer's rate anyway
@@ -173,4 +173,63 @@ TEST_F(AudioDevice, DelayedStartWaitsForItsTime) {
     world.StepSeconds(0.6f);
     backend.Sync();
     EXPECT_NE(backend.Mixer().Find(src->Id()), nullptr);
+}
+
+TEST_F(AudioDevice, PositionedSoundsAreAttenuatedAndPannedAgainstTheListener) {
+    const std::string dir = world.DataDir() + "/audio";
+    std::filesystem::create_directories(dir);
+    WriteLevelWav(dir + "/Hum.wav", 16384, 48000, 48000);  // a second at half scale
+    audio::AudioClips::ClearForTests();
+    audio::AudioClips::SetDirectory(dir);
+    backend.Sync();
+
+    auto* head = engine::GameObject::Create("Head");
+    head->AddComponent<audio::AudioListener>();  // at the origin facing +z: +x is right
+    auto* body = engine::GameObject::Create("NetPlayer");
+    body->transform().SetPosition({4, 0, 0});
+    auto* src = body->AddComponent<audio::AudioSource>();
+    src->playOnAwake = false;
+    src->spatialBlend = 1;
+    src->loop = true;
+    src->SetClip("Hum");
+    src->Play();
+    std::vector<float> out(2 * 64);
+    auto mixed = [&](float left, float right, const char* what) {
+        world.Step();
+        backend.Sync();
+        backend.Mixer().Mix(out.data(), 64);
+        for (int i = 0; i < 64; ++i) {
+            ASSERT_NEAR(out[2 * i], left, 0.01f) << what << " frame " << i;
+            ASSERT_NEAR(out[2 * i + 1], right, 0.01f) << what << " frame " << i;
+        }
+    };
+    mixed(0, 0.125f, "4 m to the right: a quarter, right ear only");
+    const uint64_t serial = backend.Mixer().Find(src->Id())->serial;
+    head->transform().SetPosition({8, 0, 0});
+    mixed(0.125f, 0, "the listener walked past it: now on the left");
+    head->transform().SetPosition({4, 0, -2});
+    mixed(0.25f, 0.25f, "2 m straight ahead");
+    body->transform().SetPosition({4, 0, -1});
+    mixed(0.5f, 0.5f, "the source came closer");
+    EXPECT_EQ(backend.Mixer().Find(src->Id())->serial, serial) << "moved, not restarted";
+    src->spatialBlend = 0;
+    mixed(0.5f, 0.5f, "a flat source is not attenuated");
+    body->transform().SetPosition({100, 0, 0});
+    mixed(0.5f, 0.5f, "wherever it is");
+    src->Stop();
+
+    // A one-shot on a positioned source keeps following it; one at a point stays there.
+    src->spatialBlend = 1;
+    body->transform().SetPosition({6, 0, -2});  // 2 m to the listener's right
+    src->PlayOneShot(audio::AudioClips::Get("Hum"));
+    mixed(0, 0.25f, "a footstep 2 m to the right");
+    body->transform().SetPosition({2, 0, -2});
+    mixed(0.25f, 0, "its player ran to the left");
+    backend.Mixer().Voices().clear();
+    audio::AudioSource::PlayClipAtPoint(audio::AudioClips::Get("Hum"), {4, 0, 2}, 0.5f);
+    mixed(0.0625f, 0.0625f, "a burst 4 m ahead at half volume");
+
+    engine::Runtime::Get().Reset();  // the sources go before the clips they hold
+    audio::AudioClips::ClearForTests();
+    audio::AudioClips::SetDirectory(std::string(GAME_SOURCE_DIR) + "/assets/audio");
 }
