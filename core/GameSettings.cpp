@@ -1,5 +1,6 @@
 #include "core/GameSettings.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <filesystem>
@@ -47,8 +48,10 @@ std::optional<std::string> CheckRoomServer(const std::string& value) {
     return std::nullopt;
 }
 
-// Reads one settings file over `s`; keys not given keep their value.
-std::optional<std::string> ReadSettingsFile(const std::string& path, GameSettings& s) {
+// Reads one settings file over `s`; keys not given keep their value. `given` gets the keys
+// the file sets.
+std::optional<std::string> ReadSettingsFile(const std::string& path, GameSettings& s,
+                                            std::vector<std::string>& given) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return "cannot read settings file " + path;
     std::stringstream buf;
@@ -70,6 +73,7 @@ std::optional<std::string> ReadSettingsFile(const std::string& path, GameSetting
         if (it == j.end() || it->is_null()) continue;
         if (!it->is_string()) return "settings file " + path + ": \"" + key + "\" must be text";
         *field = it->get<std::string>();
+        given.emplace_back(key);
     }
     return std::nullopt;
 }
@@ -158,19 +162,29 @@ GameSettingsResult GameSettings::Resolve(const Flags& flags, const EnvLookup& en
 
     GameSettings s;
     s.m_DataDir = DefaultDataDir(env);
+    std::vector<std::string> given;
     if (settingsFile) {
-        if (auto err = ReadSettingsFile(*settingsFile, s)) return fail(*err);
+        if (auto err = ReadSettingsFile(*settingsFile, s, given)) return fail(*err);
     } else {
         const std::string dir = dataDir ? *dataDir : s.m_DataDir;
         const std::string path = dir + "/settings.json";
         std::error_code ec;
         if (!dir.empty() && std::filesystem::exists(path, ec)) {
-            if (auto err = ReadSettingsFile(path, s)) return fail(*err);
+            if (auto err = ReadSettingsFile(path, s, given)) return fail(*err);
         }
     }
     if (dataDir) s.m_DataDir = *dataDir;
     if (dataHost) s.m_DataHost = *dataHost;
     if (apiHost) s.m_ApiHost = *apiHost;
+    // The tables may switch the game to the debug web API; the built-in debug address must
+    // not take over from a host the player chose. The command line wins, then a debug host
+    // from the settings file, then its API host.
+    auto fileSets = [&given](std::string_view key) {
+        return std::find(given.begin(), given.end(), key) != given.end();
+    };
+    if (apiHost || (fileSets("apiHost") && !fileSets("debugApiHost"))) {
+        s.m_DebugApiHost = s.m_ApiHost;
+    }
     if (roomServer) s.m_RoomServer = *roomServer;
 
     if (s.m_DataDir.empty()) return fail("no data directory: set HOME or pass --data-dir DIR");

@@ -14,6 +14,8 @@ struct GameSettingsResult;
 struct GameSettings {
     std::string m_DataHost = "http://127.0.0.1:8080/";  // content tables, version, status, time
     std::string m_ApiHost = "http://127.0.0.1:8080";    // web API (without "/api/")
+    // Used while the tables select the debug web API; an API host from the command line,
+    // or one from the settings file without a debug host of its own, replaces it.
     std::string m_DebugApiHost = "http://127.0.0.1:8080";
     std::string m_RoomServer = "127.0.0.1:5055";  // HOST:PORT of the multiplayer service
     std::string m_GameID = "com.vask.game";       // our store application id

@@ -4,7 +4,9 @@
 #include <fstream>
 #include <map>
 
+#include "core/GameProps.h"
 #include "core/GameSettings.h"
+#include "core/InventoryController.h"
 #include "tests/support/test_world.h"
 
 namespace fs = std::filesystem;
@@ -66,6 +68,38 @@ TEST_F(GameSettingsTest, FileInTheDataDirThenFlagsOverride) {
     EXPECT_EQ(r.settings->m_RoomServer, "rooms.example.org:6000");
     EXPECT_EQ(r.settings->m_GameID, "org.example.vask");
     EXPECT_EQ(r.unknown, std::vector<std::string>{"--fullscreen"});
+}
+
+// The tables can switch to the debug web API; a host the player chose must still be the
+// one the game talks to.
+TEST_F(GameSettingsTest, AChosenApiHostAlsoServesAsTheDebugHost) {
+    const std::string file = R"("apiHost": "https://api.example.org")";
+    const std::string debug = R"("debugApiHost": "https://debug.example.org")";
+    const struct Case {
+        std::string settings;  // body of the settings file
+        std::vector<std::string> flags;
+        const char* debugHost;
+    } cases[] = {
+        {"", {}, "http://127.0.0.1:8080"},
+        {"", {"--api-host", "http://10.0.0.2:9000/"}, "http://10.0.0.2:9000"},
+        {file, {}, "https://api.example.org"},
+        {file + "," + debug, {}, "https://debug.example.org"},
+        {debug, {}, "https://debug.example.org"},
+        {file + "," + debug, {"--api-host=http://10.0.0.2:9000"}, "http://10.0.0.2:9000"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string path =
+            WriteSettings(world.DataDir() + "/debug" + std::to_string(n++), "{" + c.settings + "}");
+        std::vector<std::string> args = {"--settings", path};
+        args.insert(args.end(), c.flags.begin(), c.flags.end());
+        const GameSettingsResult r = Parse(args);
+        ASSERT_TRUE(r.Ok()) << r.error;
+        EXPECT_EQ(r.settings->m_DebugApiHost, c.debugHost) << c.settings;
+        GameSettings::SetCurrent(*r.settings);
+        InventoryController::m_IsDebugDB = 1;
+        EXPECT_EQ(GameProps::GetApiBaseLink(), std::string(c.debugHost) + "/api/") << c.settings;
+    }
 }
 
 TEST_F(GameSettingsTest, ExplicitSettingsFileAndUnknownArgumentsKeepTheirOrder) {

@@ -9,14 +9,17 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "core/ConnectionController.h"
 #include "core/ConnectionScene.h"
+#include "core/GameProps.h"
 #include "core/GameSettings.h"
 #include "core/InventoryController.h"
 #include "core/UsersController.h"
@@ -240,6 +243,48 @@ TEST_F(GameHostStartupTest, StoredLoginCreatesAccountThenImportsIt) {
     EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "MainMenu");
     ASSERT_NE(UsersController::_Instance, nullptr);
     EXPECT_EQ(UsersController::_Instance->m_FBID, "alice");
+    EXPECT_TRUE(UsersController::_Instance->IsInvoking("TimeBasedUserUpdate"));
+}
+
+// Tables that select the debug web API must not send the account to the built-in debug
+// address when the player named the API host.
+TEST_F(GameHostStartupTest, TheNamedApiHostServesWhenTheTablesSelectDebug) {
+    const std::string content = world.DataDir() + "/content";
+    std::filesystem::copy(std::string(GAME_SOURCE_DIR) + "/assets/content", content,
+                          std::filesystem::copy_options::recursive);
+    const std::string other = content + "/Vask/Data/Other.csv";
+    std::stringstream text;
+    text << std::ifstream(other).rdbuf();
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(text, line);) lines.push_back(line);
+    std::vector<std::string> tuning;
+    std::stringstream row(lines.at(17));
+    for (std::string cell; std::getline(row, cell, ',');) tuning.push_back(cell);
+    tuning.at(11) = "1";  // the debug web API
+    lines[17].clear();
+    for (const std::string& cell : tuning) lines[17] += (lines[17].empty() ? "" : ",") + cell;
+    std::ofstream out(other, std::ios::trunc);
+    for (const std::string& line : lines) out << line << "\n";
+    out.close();
+
+    const std::string token = RunCommand(Command({"token", "alice"}));
+    store::Prefs::SetString(UsersController::kFBIDKey, "alice");
+    store::Prefs::SetString(UsersController::kTokenKey, token.substr(0, token.find('\n')));
+    ASSERT_TRUE(StartHost({"--content", content}));
+    const std::string base = "http://127.0.0.1:" + std::to_string(port);
+    const GameSettingsResult parsed = GameSettings::Parse(
+        {"--data-dir", world.DataDir(), "--data-host", base + "/", "--api-host", base},
+        [](const std::string&) { return std::nullopt; });
+    ASSERT_TRUE(parsed.Ok()) << parsed.error;
+    GameSettings::SetCurrent(*parsed.settings);
+
+    RunStartup();
+    EXPECT_FALSE(stop.has_value()) << stop.value_or("");
+    EXPECT_EQ(InventoryController::m_IsDebugDB, 1);
+    EXPECT_EQ(GameProps::GetApiBaseLink(), base + "/api/");
+    // The account was made on this host and imported from it.
+    EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "MainMenu");
+    ASSERT_NE(UsersController::_Instance, nullptr);
     EXPECT_TRUE(UsersController::_Instance->IsInvoking("TimeBasedUserUpdate"));
 }
 
