@@ -255,8 +255,8 @@ bool WeaponBase::NeedReload() {
 }
 
 bool WeaponBase::CanReload() {
-    return !IsInvoking("EndReload") && m_DefAmmoInClip != m_ClipCapacity &&
-           m_DefAllAmmoCount > 0 && !IsInvoking("EndWeaponChange");
+    return !IsInvoking("EndReload") && m_DefAmmoInClip != m_ClipCapacity && m_DefAllAmmoCount > 0 &&
+           !IsInvoking("EndWeaponChange");
 }
 
 void WeaponBase::Reload() {
@@ -311,7 +311,8 @@ bool WeaponBase::CanSound(const audio::AudioSource* source,
 bool WeaponBase::PlayRandomClip(audio::AudioSource* source,
                                 const std::vector<audio::AudioClip*>& clips) {
     if (!CanSound(source, clips)) return false;
-    source->clip = clips[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(clips.size())))];
+    source->clip =
+        clips[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(clips.size())))];
     source->Play();
     return true;
 }

@@ -59,8 +59,8 @@ public:
     int m_TraceCount = 1;
     bool m_CanSpawnDecal = true;
     engine::GameObject* ThirdPersonWeaponMesh = nullptr;
-    std::vector<audio::AudioClip*> m_ShootSounds, m_ReloadSounds, m_PickUpSounds,
-        m_EmptyFireSounds, m_BulletDropSounds;
+    std::vector<audio::AudioClip*> m_ShootSounds, m_ReloadSounds, m_PickUpSounds, m_EmptyFireSounds,
+        m_BulletDropSounds;
     // (min, max) ranges drawn uniformly at each play.
     engine::Vector2 m_FPSFirePitch{1, 1}, m_FPSFireVolume{1, 1};
     engine::Vector2 m_TPSFirePitch{1, 1}, m_TPSFireVolume{1, 1};

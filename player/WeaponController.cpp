@@ -98,9 +98,8 @@ std::vector<int> WeaponController::ValidIDs(const std::vector<int>& ids, const c
 
 int WeaponController::RamboWeapon() const {
     // Only ids that have both a row and a weapon object can be drawn.
-    const int count =
-        std::min(static_cast<int>(InventoryController::m_Weapons.size()),
-                 static_cast<int>(m_Weapons.size()));
+    const int count = std::min(static_cast<int>(InventoryController::m_Weapons.size()),
+                               static_cast<int>(m_Weapons.size()));
     int r = engine::Random::Range(0, count);
     if (r == m_GranadeID) r = engine::Random::Range(m_GranadeID + 1, count);
     return r;
@@ -359,8 +358,7 @@ void WeaponController::SpawnMissle(net::Vector3 StartPos, net::Quaternion Weapon
 void WeaponController::SpawnGranadeExplosion(net::IntArray loc, uint8_t WeaponID,
                                              const net::MessageInfo& info) {
     if (!FromOwner("SpawnGranadeExplosion", info)) return;
-    auto* grenade =
-        dynamic_cast<WP_Grenade*>(CheckedWeapon("\"SpawnGranadeExplosion\"", WeaponID));
+    auto* grenade = dynamic_cast<WP_Grenade*>(CheckedWeapon("\"SpawnGranadeExplosion\"", WeaponID));
     auto at = Position(loc);
     if (!grenade || !at) {
         engine::Log::Error("WeaponController: \"SpawnGranadeExplosion\" names no grenade or place");

@@ -74,8 +74,8 @@ public:
             engine::Log::Error("WeaponController: no network view for \"" + name + "\"");
             return false;
         }
-        return view->RPC(name, name == "ChangeWeapon" ? net::RpcTarget::AllBuffered
-                                                      : net::RpcTarget::All,
+        return view->RPC(name,
+                         name == "ChangeWeapon" ? net::RpcTarget::AllBuffered : net::RpcTarget::All,
                          std::forward<A>(args)...);
     }
 

@@ -46,8 +46,8 @@ struct Builder {
     // A cylinder lying along the barrel (z), `length` long and `diameter` thick.
     engine::GameObject* Tube(const char* name, Vector3 at, float length, float diameter,
                              Color color) {
-        engine::GameObject* go = Part(name, MeshShape::Cylinder, at, {diameter, length, diameter},
-                                      color);
+        engine::GameObject* go =
+            Part(name, MeshShape::Cylinder, at, {diameter, length, diameter}, color);
         go->transform().SetLocalEulerAngles({90, 0, 0});
         return go;
     }
@@ -89,10 +89,9 @@ engine::Transform* Minigun(Builder& b, Color accent) {
     b.Part("Housing", MeshShape::Box, {0, 0, 0.02f}, {0.12f, 0.12f, 0.2f}, accent);
     // Six barrels around the spin axis.
     const float r = 0.035f;
-    const Vector3 around[6] = {{r, 0, 0},      {r / 2, 0.87f * r, 0},  {-r / 2, 0.87f * r, 0},
-                               {-r, 0, 0},     {-r / 2, -0.87f * r, 0}, {r / 2, -0.87f * r, 0}};
-    for (const Vector3& o : around)
-        b.Tube("Barrel", {o.x, o.y, 0.32f}, 0.42f, 0.018f, kSteel);
+    const Vector3 around[6] = {{r, 0, 0},  {r / 2, 0.87f * r, 0},   {-r / 2, 0.87f * r, 0},
+                               {-r, 0, 0}, {-r / 2, -0.87f * r, 0}, {r / 2, -0.87f * r, 0}};
+    for (const Vector3& o : around) b.Tube("Barrel", {o.x, o.y, 0.32f}, 0.42f, 0.018f, kSteel);
     b.Part("Drum", MeshShape::Box, {0.09f, -0.06f, 0}, {0.07f, 0.12f, 0.14f}, kOlive);
     b.Part("Handle", MeshShape::Box, {0, 0.09f, 0.05f}, {0.025f, 0.05f, 0.14f}, kDark);
     return b.Muzzle({0, 0, 0.54f});

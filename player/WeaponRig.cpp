@@ -101,8 +101,8 @@ void AddWeapon(engine::Transform& fps, engine::Transform& tps, WeaponController&
         w->PS_FPSMuzzleFlash = Particles(muzzle->gameObject(), kFlash, 0.08f);
     }
     if (EjectsShells(e.group))
-        w->PS_FPSBulletDrop = Particles(*Child(model->transform(), "Ejector", {0.03f, 0.03f, 0.05f}),
-                                        kShell, 0.4f);
+        w->PS_FPSBulletDrop =
+            Particles(*Child(model->transform(), "Ejector", {0.03f, 0.03f, 0.05f}), kShell, 0.4f);
     SoundSet first = Sources(*root, false);
     w->m_FPSFireAudioSource = first.fire;
     w->m_FPSReloadAudioSource = first.reload;

@@ -13,8 +13,7 @@
 namespace weapontest {
 namespace {
 
-constexpr int kSniper = 3, kKnife = 7, kGrenade = 8, kMinigun = 13, kSteampunk = 28,
-              kScythe = 35;
+constexpr int kSniper = 3, kKnife = 7, kGrenade = 8, kMinigun = 13, kSteampunk = 28, kScythe = 35;
 
 // Letters and digits only, lower case: "Squeaky Hammer" and "SquickyHammer" still differ.
 std::string Key(std::string_view s) {
@@ -79,7 +78,8 @@ TEST_F(WeaponFamily, TheTemplatesCarryTheirGroupsTypeAndClass) {
         if (melee) {
             EXPECT_EQ(w->m_WeaponType, WeaponType::Melee);
         }
-        EXPECT_EQ(dynamic_cast<SniperTypeWeapon*>(w) != nullptr, e.group == WeaponGroup::SniperType);
+        EXPECT_EQ(dynamic_cast<SniperTypeWeapon*>(w) != nullptr,
+                  e.group == WeaponGroup::SniperType);
         EXPECT_NE(w->ThirdPersonWeaponMesh, nullptr);
         EXPECT_FALSE(w->gameObject().ActiveSelf()) << "shown only when drawn";
     }
