@@ -39,6 +39,14 @@ void LogError(const http::RequestHandle& reply) {
     engine::Log::Error("Error occured: " + reply.Error());
 }
 
+std::string Answered(const http::RequestHandle& reply) {
+    return "the server answered HTTP " + std::to_string(reply.ResponseCode());
+}
+
+std::string Unreadable(const std::string& why) {
+    return "Your account could not be read: " + why;
+}
+
 bool InScene(const char* name) {
     return engine::SceneManager::ActiveSceneName() == name;
 }
@@ -145,14 +153,17 @@ void UsersController::GetUser(std::string _ID) {
     StartCoroutine("IsUserOnline", engine::Arg(_ID));
 }
 
-void UsersController::AccountStepFailed() {
+void UsersController::AccountStepFailed(const std::string& message) {
+    // A profile that did not import must not overwrite the account on the server.
+    m_FBID.clear();
     // Restarting "Connection" from "Connection" would run the whole start-up again at once,
     // for ever while the server is down or keeps refusing; the player restarts from the
     // panel instead.
     if (!InScene(kConnectionScene)) {
+        engine::Log::Warning(message);
         engine::SceneManager::LoadScene(kConnectionScene);
     } else if (m_Screens.connectionShowInfoMenu) {
-        m_Screens.connectionShowInfoMenu(kConnectionMessage);
+        m_Screens.connectionShowInfoMenu(message);
     }
 }
 
@@ -162,7 +173,7 @@ engine::Routine UsersController::IsUserOnline(std::string _ID) {
     if (reply.IsHttpError()) {
         // An error page is no answer about the device; going on could create the account.
         LogError(reply);
-        AccountStepFailed();
+        AccountStepFailed("Your account could not be checked: " + Answered(reply));
         co_return;
     }
     const std::string& body = reply.Text();
@@ -171,7 +182,8 @@ engine::Routine UsersController::IsUserOnline(std::string _ID) {
         std::optional<Online> online = Online::FromJsonText(body, error);
         if (!error.empty()) engine::Log::Error(error);
         if (!online) {
-            AccountStepFailed();
+            AccountStepFailed("Your account could not be checked: " +
+                              (error.empty() ? std::string("the reply names no device") : error));
             co_return;
         }
         if (online->DeviceID.value_or("") != m_DeviceID) {
@@ -191,18 +203,24 @@ engine::Routine UsersController::GetUserWebrequest(std::string _ID) {
     co_await reply;
     if (reply.IsNetworkError()) {
         LogError(reply);
-        AccountStepFailed();
+        AccountStepFailed(kConnectionMessage);
         co_return;
     }
+    // Neither an error page nor an unreadable record is "no account": creating one from
+    // the local profile could replace the player's real account, and the server refuses
+    // to, so start-up would only go round again.
     if (reply.IsHttpError()) {
-        // Not "no account": creating one here could replace the player's real account.
         LogError(reply);
-        AccountStepFailed();
+        AccountStepFailed(Unreadable(Answered(reply)));
         co_return;
     }
     std::string error;
     std::optional<Users> user = Users::FromJsonText(reply.Text(), error);
-    if (!error.empty()) engine::Log::Error(error);
+    if (!error.empty()) {
+        engine::Log::Error(error);
+        AccountStepFailed(Unreadable(error));
+        co_return;
+    }
     if (!user) {
         ErrorGettingUserFromDB(EReqStatus::NOUSER);
         co_return;
@@ -211,8 +229,13 @@ engine::Routine UsersController::GetUserWebrequest(std::string _ID) {
         if (m_Screens.mainMenuShowFoundUserInDB) m_Screens.mainMenuShowFoundUserInDB(*user);
         co_return;
     }
+    if (const std::string why = Users::CheckImportable(*user); !why.empty()) {
+        engine::Log::Error("Account record refused: " + why);
+        AccountStepFailed(Unreadable(why));
+        co_return;
+    }
     if (!Users::SetDBUser(*user)) {
-        AccountStepFailed();
+        AccountStepFailed(Unreadable("the record does not fit this game"));
         co_return;
     }
     ResendPendingClears();
@@ -231,10 +254,22 @@ void UsersController::ErrorGettingUserFromDB(EReqStatus _Status) {
 engine::Routine UsersController::SendUserAdd(std::string _Body) {
     http::RequestHandle reply = SendPost(ServerFunctionName::QV_AddNewUser, _Body);
     co_await reply;
-    if (!reply.IsNetworkError()) {
-        store::Prefs::SetString(kFBIDKey, m_FBID);
-        store::Prefs::Save();
+    if (reply.IsNetworkError()) {
+        LogError(reply);
+        AccountStepFailed(kConnectionMessage);
+        co_return;
     }
+    if (reply.IsHttpError()) {
+        // Not created: a restart would find no account again and try once more, for ever.
+        LogError(reply);
+        AccountStepFailed("Your account could not be created: " +
+                          (reply.ResponseCode() == 409
+                               ? std::string("the server already holds an account for this id")
+                               : Answered(reply)));
+        co_return;
+    }
+    store::Prefs::SetString(kFBIDKey, m_FBID);
+    store::Prefs::Save();
     engine::SceneManager::LoadScene(kConnectionScene);
 }
 

@@ -123,8 +123,10 @@ private:
     http::RequestHandle SendPost(ServerFunctionName function, const std::string& body) const;
     http::RequestHandle SendGet(std::string_view query, std::string_view id) const;
     // The account step cannot go on (no reply, an error status, an unreadable online
-    // status or an unusable record): back to "Connection", or its panel when already there.
-    void AccountStepFailed();
+    // status or record, a refused creation): back to "Connection", or its panel with
+    // `message` when already there. Nothing goes out under the account until it is read
+    // again.
+    void AccountStepFailed(const std::string& message);
     // Clears of paid prizes that have not reached the server yet go again.
     void ResendPendingClears();
 };

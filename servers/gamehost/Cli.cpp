@@ -24,6 +24,8 @@ constexpr const char* kUsage =
     "  token ID                       print an access token for ID\n"
     "  prize monthly|weekly ID TEXT   set a player's prize text (coins,gems[,place])\n"
     "  notice ID TEXT                 set a player's notice\n"
+    "  raw-record ID TEXT             store TEXT as a player's record, unchecked (repairs,\n"
+    "                                 fault tests); points, prizes and notice stay\n"
     "  status TEXT                    set the service status text (\"\" while running)\n"
     "  version V                      set the published minimum version\n"
     "  end-season monthly|weekly      turn standings into prizes and reset the points\n"
@@ -227,6 +229,15 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
             err << "gamehost: no such account\n";
             return 1;
         }
+        return 0;
+    }
+    if (command == "raw-record") {
+        if (!arity(2)) return 2;
+        if (!IsValidId(p[1])) {
+            err << "gamehost: not a valid id\n";
+            return 2;
+        }
+        store->PutRawRecord(p[1], p[2]);
         return 0;
     }
     if (command == "status") {

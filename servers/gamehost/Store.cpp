@@ -345,6 +345,17 @@ void Store::PutUser(const Json& record) {
     });
 }
 
+void Store::PutRawRecord(std::string_view fbId, const std::string& text) {
+    Write([&](Connection& c) {
+        Query q(c,
+                "INSERT INTO accounts(fbid, record) VALUES (?, ?) "
+                "ON CONFLICT(fbid) DO UPDATE SET record = excluded.record");
+        q.Bind(fbId).Bind(std::string_view(text));
+        q.Step();
+        return 0;
+    });
+}
+
 bool Store::AddPoints(Board board, std::string_view fbId, int64_t points,
                       const std::optional<std::string>& username) {
     // Capped so the sum stays a 32-bit int, as the client reads it.

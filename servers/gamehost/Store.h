@@ -59,6 +59,9 @@ public:
     std::string Leaderboard(Board board, std::string_view fbId, int limit);
 
     bool SetPrize(Board board, std::string_view fbId, const std::string& text);
+    // Stores `text` as the account's client record without reading it (the account is
+    // created when missing): for repairs by hand and for planting broken records in tests.
+    void PutRawRecord(std::string_view fbId, const std::string& text);
     bool SetNotice(std::string_view fbId, const std::string& text);
 
     // Standings turned into prizes (see PrizeForPlace), then every account's points reset.

@@ -232,6 +232,15 @@ protected:
 
     const std::string& Scene() const { return engine::SceneManager::ActiveSceneName(); }
 
+    // A complete record of the local profile for `id`, with one key set to `value`.
+    template <class Value>
+    static std::string Planted(const std::string& id, const char* key, Value value) {
+        ordered_json record = Users::GetCurrentUserWithStats().ToJson();
+        record["FBID"] = id;
+        record[key] = value;
+        return record.dump();
+    }
+
     TestWorld world;
     std::shared_ptr<CountingTransport> transport;
     int onlineElsewhere = 0;
@@ -336,10 +345,53 @@ TEST_F(AccountStepIT, ARefusedAccessIsNeverTakenForAMissingAccount) {
     engine::Runtime::Get().LoadSceneNow(UsersController::kConnectionScene);
     ASSERT_TRUE(StepUntil([this] { return !info.empty(); }));
     ASSERT_TRUE(Settle());
-    EXPECT_EQ(info, "Please check your connection");
+    EXPECT_EQ(info, "Your account could not be checked: the server answered HTTP 401");
     EXPECT_EQ(transport->Count("POST /api/QV_AddNewUser"), 0);
     EXPECT_EQ(StartUpStandIn::loads, 1);
     EXPECT_EQ(Stored("erin"), "null");
+}
+
+// Broken records on the server: each ends on its own notice, never goes round start-up
+// again, and never writes over the stored record.
+TEST_F(AccountStepIT, BrokenRecordsEndOnTheirNoticeAndWriteNothing) {
+    const struct Case {
+        const char* id;
+        std::string record;  // planted as it stands
+        const char* info;
+    } cases[] = {
+        {"coins", Planted("coins", "Coins", "abc"),
+         "Your account could not be read: Coins is not a 32-bit integer"},
+        {"upgrades", Planted("upgrades", "Upgrades", "1,x,3"),
+         "Your account could not be read: Upgrades is not a list of integers"},
+        {"loots", Planted("loots", "Loots", "1,2"),
+         "Your account could not be read: Loots holds fewer than six counters"},
+        {"garbled", "{\"Coins\":", "Your account could not be read: the server answered HTTP 500"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        ASSERT_EQ(Command({"raw-record", c.id, c.record}), "");
+        SignIn(c.id);
+        const std::string before = Stored(c.id);
+        const int posts = transport->Count("POST /api/QV_AddNewUser") +
+                          transport->Count("POST /api/QV_UpdateUser");
+        const int coins = IC::CoinBalance;
+        StartUpStandIn::loads = 0;
+        info.clear();
+
+        engine::Runtime::Get().LoadSceneNow(UsersController::kConnectionScene);
+        ASSERT_TRUE(StepUntil([&] { return !info.empty() || Scene() == "MainMenu"; }));
+        ASSERT_TRUE(Settle());
+        world.Step(30);  // time enough for a restart, were there one
+
+        EXPECT_EQ(info, c.info);
+        EXPECT_EQ(Scene(), "Connection");
+        EXPECT_EQ(StartUpStandIn::loads, 1);
+        EXPECT_EQ(transport->Count("POST /api/QV_AddNewUser") +
+                      transport->Count("POST /api/QV_UpdateUser"),
+                  posts);
+        EXPECT_EQ(IC::CoinBalance, coins);
+        EXPECT_EQ(Stored(c.id), before);
+    }
 }
 
 }  // namespace

@@ -109,7 +109,12 @@ TEST_F(ClientTest, AnAccountStepThatCannotGoOnInConnectionStopsOnItsNotice) {
     engine::SceneManager::Register(UsersController::kConnectionScene, [&loads] { ++loads; });
     engine::Runtime::Get().LoadSceneNow(UsersController::kConnectionScene);
     Client();
-    for (const char* online : {"<html>", "null", "[]"}) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"<html>", "Your account could not be checked: Online record is not JSON"},
+        {"null", "Your account could not be checked: the reply names no device"},
+        {"[]", "Please check your connection"},
+    };
+    for (const auto& [online, message] : cases) {
         fake.ClearRoutes();
         fake.Route("GET", "/api/QV_IsUserOnline").Respond(200, online);
         fake.Route("GET", "/api/QV_GetUser").NetworkError("Cannot connect to destination host");
@@ -119,7 +124,7 @@ TEST_F(ClientTest, AnAccountStepThatCannotGoOnInConnectionStopsOnItsNotice) {
         Run();
         EXPECT_EQ(loads, 0) << online;
         EXPECT_EQ(Scene(), "Connection") << online;
-        EXPECT_EQ(info, "Please check your connection") << online;
+        EXPECT_EQ(info, message) << online;
     }
     EXPECT_EQ(Count("POST", "QV_AddNewUser"), 0u);
     EXPECT_TRUE(engine::Log::Contains("Error occured: Cannot connect to destination host"));
@@ -168,7 +173,7 @@ TEST_F(ClientTest, AnAccountFoundWhileInTheMainMenuIsOnlyHandedToIt) {
 TEST_F(ClientTest, NoAccountCreatesItFromTheProfileThenRestarts) {
     struct Case {
         const char* reply;
-    } cases[] = {{"null"}, {""}, {"[1,2]"}, {"{broken"}};
+    } cases[] = {{"null"}, {""}};
     for (const Case& c : cases) {
         store::Prefs::DeleteKey(UsersController::kFBIDKey);
         fake.ClearRoutes();
@@ -210,20 +215,22 @@ TEST_F(ClientTest, ANetworkErrorOfTheFetchRestartsAtConnection) {
 }
 
 TEST_F(ClientTest, AnErrorStatusIsNeverTakenForAMissingAccount) {
-    for (const char* function : {"QV_IsUserOnline", "QV_GetUser"}) {
-        for (long status : {401L, 500L}) {
-            fake.ClearRoutes();
-            Nobody();
-            fake.Route("GET", "/api/QV_GetUser").Respond(200, "null");
-            fake.Route("GET", std::string("/api/") + function).Respond(status, "null");
-            info.clear();
-            Client().GetUser("alice");
-            Run();
-            EXPECT_EQ(Count("POST", "QV_AddNewUser"), 0u) << function << status;
-            // In the start-up scene the player gets the connection notice, not a loop.
-            EXPECT_EQ(info, "Please check your connection") << function << status;
-            EXPECT_EQ(Scene(), "Connection");
-        }
+    const std::pair<const char*, const char*> cases[] = {
+        {"QV_IsUserOnline", "Your account could not be checked: the server answered HTTP 500"},
+        {"QV_GetUser", "Your account could not be read: the server answered HTTP 500"},
+    };
+    for (const auto& [function, message] : cases) {
+        fake.ClearRoutes();
+        Nobody();
+        fake.Route("GET", "/api/QV_GetUser").Respond(200, "null");
+        fake.Route("GET", std::string("/api/") + function).Respond(500, "null");
+        info.clear();
+        Client().GetUser("alice");
+        Run();
+        EXPECT_EQ(Count("POST", "QV_AddNewUser"), 0u) << function;
+        // In the start-up scene the player gets a notice of what failed, not a loop.
+        EXPECT_EQ(info, message) << function;
+        EXPECT_EQ(Scene(), "Connection");
     }
     // From another scene it goes back to start-up, like a network error.
     engine::Runtime::Get().LoadSceneNow("MainMenu");
@@ -233,19 +240,66 @@ TEST_F(ClientTest, AnErrorStatusIsNeverTakenForAMissingAccount) {
     EXPECT_EQ(Count("POST", "QV_AddNewUser"), 0u);
 }
 
-TEST_F(ClientTest, ARefusedRecordImportsNothingAndGoesNoFurther) {
-    Nobody();
-    Users bad = GoodRecord();
-    bad.CurrentWeapons = "0,1";
-    Account(bad);
+// An unreadable record is not "no account": nothing is created, imported or posted, and
+// start-up stops on what could not be read.
+TEST_F(ClientTest, AnUnreadableRecordStopsOnWhatCouldNotBeReadAndSendsNothing) {
+    Users shortLoadout = GoodRecord();
+    shortLoadout.CurrentWeapons = "0,1";
+    ordered_json typed = GoodRecord().ToJson();
+    typed["Coins"] = "abc";
+    const std::pair<std::string, const char*> cases[] = {
+        {shortLoadout.ToJsonText(), "CurrentWeapons holds fewer than 6 slots"},
+        {typed.dump(), "Coins is not a 32-bit integer"},
+        {"[1,2]", "account record is not an object"},
+        {"{broken", "account record is not JSON"},
+    };
+    SignIn("alice");
+    store::Prefs::SetString(UsersController::kTokenKey, "token");
     const int coins = IC::CoinBalance;
-    Client().GetUser("alice");
-    Run();
+    for (const auto& [reply, why] : cases) {
+        fake.ClearRoutes();
+        Nobody();
+        fake.Route("GET", "/api/QV_GetUser").Respond(200, reply);
+        info.clear();
+        Client().GetUser("");
+        Run();
+        EXPECT_EQ(info, std::string("Your account could not be read: ") + why) << reply;
+        EXPECT_EQ(Scene(), "Connection");
+        // The notice's wait is no time for the unimported profile to reach the server.
+        Client().UpdateUserStats();
+        Client().TimeBasedUserUpdate();
+        Run();
+    }
     EXPECT_EQ(IC::CoinBalance, coins);
-    EXPECT_EQ(Scene(), "Connection");
     EXPECT_FALSE(Client().IsInvoking("TimeBasedUserUpdate"));
-    EXPECT_EQ(Count("POST", "QV_AddNewUser"), 0u);
-    EXPECT_EQ(info, "Please check your connection");
+    for (const char* post : {"QV_AddNewUser", "QV_UpdateUser", "QV_UpdateStatus"}) {
+        EXPECT_EQ(Count("POST", post), 0u) << post;
+    }
+    EXPECT_EQ(store::Prefs::GetString(UsersController::kFBIDKey), "alice");
+}
+
+// A creation the server refused is no success: the id is not stored and start-up does not
+// go round to try again.
+TEST_F(ClientTest, ARefusedCreationStopsOnItsNotice) {
+    int loads = 0;
+    engine::SceneManager::Register(UsersController::kConnectionScene, [&loads] { ++loads; });
+    const std::pair<long, const char*> cases[] = {
+        {409, "the server already holds an account for this id"},
+        {500, "the server answered HTTP 500"},
+    };
+    for (const auto& [status, why] : cases) {
+        fake.ClearRoutes();
+        Nobody();
+        fake.Route("GET", "/api/QV_GetUser").Respond(200, "null");
+        fake.Route("POST", "/api/QV_AddNewUser").Respond(status, "account exists");
+        info.clear();
+        Client().GetUser("bob");
+        Run();
+        EXPECT_EQ(info, std::string("Your account could not be created: ") + why) << status;
+        EXPECT_EQ(loads, 0) << status;
+        EXPECT_FALSE(store::Prefs::HasKey(UsersController::kFBIDKey)) << status;
+    }
+    EXPECT_EQ(Count("POST", "QV_AddNewUser"), 2u);
 }
 
 // --- status ---------------------------------------------------------------------------------

@@ -47,6 +47,13 @@ TEST_F(CliTest, OperatorCommandsChangeTheDatabase) {
     EXPECT_EQ(ben["WeeklyReward"], "5000,100,1");
     EXPECT_EQ(ben["WeeklyPoints"], 0);
 
+    // A record planted as it stands keeps the server's own columns.
+    EXPECT_EQ(Run({"raw-record", "amy", R"({"FBID":"amy","Coins":"abc"})"}), 0);
+    amy = Account("amy");
+    EXPECT_EQ(amy["Coins"], "abc");
+    EXPECT_EQ(amy["Username"], "Amy");
+    EXPECT_EQ(amy["MonthlyReward"], "500,20,3");
+
     std::string error;
     auto s = Store::Open(m_Dir / "g.db", error);
     EXPECT_EQ(s->GetSetting(kSettingStatus, ""), "Back at six");
@@ -68,6 +75,8 @@ TEST_F(CliTest, BadCommandsFailWithoutChanges) {
         {"prize", "monthly", "nobody", "1,1"},
         {"notice", "nobody", "x"},
         {"token", "bad id"},
+        {"raw-record", "bad id", "{}"},
+        {"raw-record", "nobody"},
         {"end-season"},
         {"launch"},
         {"--port", "99999"},
