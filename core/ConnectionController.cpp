@@ -14,6 +14,7 @@
 #include "core/UsersController.h"
 #include "platform/http/url.h"
 #include "platform/http/web_request.h"
+#include "platform/script/events.h"
 #include "platform/services/analytics.h"
 #include "platform/ui/graphic.h"
 
@@ -215,13 +216,18 @@ void ConnectionController::ShowInfoMenu(const std::string& _Info) {
         engine::Log::Error("The info panel has no message text");
     }
     SetActive(m_InfoPanel, true);
+    script::Events::Log("panel",
+                        {{"name", m_InfoPanel ? m_InfoPanel->Name() : ""}, {"text", _Info}});
     Stopped(StopReason::Info, _Info);
 }
 
 void ConnectionController::ShowUserIsOnline() {
     SetActive(m_UserIsOnline, true);
     SetActive(m_LoadingPanel, false);
-    Stopped(StopReason::UserIsOnline, "The account is in use on another device");
+    const std::string message = "The account is in use on another device";
+    script::Events::Log(
+        "panel", {{"name", m_UserIsOnline ? m_UserIsOnline->Name() : ""}, {"text", message}});
+    Stopped(StopReason::UserIsOnline, message);
 }
 
 void ConnectionController::LoadMainMenu() {
@@ -273,9 +279,12 @@ engine::Routine ConnectionController::GetVersion() {
     if (IsUpdateNeeded(reply.Text(), GameProps::m_AppVersion)) {
         SetActive(m_LoadingPanel, false);
         SetActive(m_UpdateMenu, true);
-        Stopped(StopReason::Update, "An update is needed: version " +
-                                        std::string(Trim(reply.Text())) +
-                                        " is published, this is " + GameProps::m_AppVersion);
+        const std::string message = "An update is needed: version " +
+                                    std::string(Trim(reply.Text())) + " is published, this is " +
+                                    GameProps::m_AppVersion;
+        script::Events::Log(
+            "panel", {{"name", m_UpdateMenu ? m_UpdateMenu->Name() : ""}, {"text", message}});
+        Stopped(StopReason::Update, message);
         co_return;
     }
     StartCoroutine("CheckGameStatus");

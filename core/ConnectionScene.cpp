@@ -69,6 +69,7 @@ GameObject* Window(GameObject* panel) {
     return go;
 }
 
+// Buttons are named after the handler their click calls, so a script can press them.
 void MakeButton(const std::string& name, GameObject* parent, const std::string& caption,
                 Vector2 offset, engine::Ref<ConnectionController> controller,
                 void (ConnectionController::*handler)()) {
@@ -114,7 +115,7 @@ void BuildConnectionScene() {
     Box("Divider", info, {0, 110}, {680, 4})->AddComponent<ui::Image>()->color = kAccent;
     ui::Text* message = Label("Message", info, "", 26, {0, 10}, {700, 180});
     message->richText = false;  // an operator's notice is shown as it stands
-    MakeButton("Button_Retry", info, "Retry", {0, -150}, ref,
+    MakeButton("ReconectToGame", info, "Retry", {0, -150}, ref,
                &ConnectionController::ReconectToGame);
     info->SetActive(false);
 
@@ -124,7 +125,7 @@ void BuildConnectionScene() {
     Label("Title", update, "Update available", 40, {0, 150}, {700, 60}, kAccent);
     Label("Message", update, "A new version of the game is out.\nPlease update to keep playing.",
           26, {0, 20}, {700, 160});
-    MakeButton("Button_Update", update, "Update", {0, -150}, ref,
+    MakeButton("OpenUpdatePage", update, "Update", {0, -150}, ref,
                &ConnectionController::OpenUpdatePage);
     update->SetActive(false);
 
@@ -133,9 +134,9 @@ void BuildConnectionScene() {
     Window(online);
     Label("Title", online, "Account in use", 40, {0, 150}, {700, 60}, kAccent);
     Label("Message", online, "Your account is playing on another device.", 26, {0, 20}, {700, 160});
-    MakeButton("Button_Continue", online, "Continue", {-150, -150}, ref,
+    MakeButton("LoadMainMenu", online, "Continue", {-150, -150}, ref,
                &ConnectionController::LoadMainMenu);
-    MakeButton("Button_Retry", online, "Retry", {150, -150}, ref,
+    MakeButton("ReconectToGame", online, "Retry", {150, -150}, ref,
                &ConnectionController::ReconectToGame);
     online->SetActive(false);
 

@@ -9,6 +9,7 @@
 #include "match/RoomProperty.h"
 #include "match/RoomProps.h"
 #include "platform/net/network.h"
+#include "platform/script/events.h"
 
 MultiplayerConnector* MultiplayerConnector::instance = nullptr;
 std::function<void()> MultiplayerConnector::m_ResetRoundMissions;
@@ -293,6 +294,12 @@ void MultiplayerConnector::OnJoinedRoom() {
          " IW: " + (weekly ? "True" : "False") + " PU: " + (pubg ? "True" : "False"));
     Info("Scene: " + ActiveScene());
     const bool master = net::Network::IsMasterClient();
+    const net::Player* self = net::Network::LocalPlayer();
+    script::Events::Log("room", {{"name", room->name},
+                                 {"map", map.value_or("")},
+                                 {"mode", mode},
+                                 {"actor", self ? self->actorNumber : 0},
+                                 {"master", master}});
     Info(master ? "True" : "False");
     Info("Current Room Map is : " + map.value_or(""));
     if (master) return;
@@ -311,6 +318,7 @@ void MultiplayerConnector::OnJoinedRoom() {
 
 void MultiplayerConnector::OnLeftRoom() {
     Info("OnLeftRoom: " + ActiveScene());
+    script::Events::Log("left");
     m_RefusedRoom = false;
     if (m_ResetRoundMissions) m_ResetRoundMissions();
     UnlockCursor();

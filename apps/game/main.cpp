@@ -1,7 +1,9 @@
 // The game client: settings, data folder, scenes, then the frame loop from "Connection"
 // until the game quits. With --until SCENE it exits 0 once that scene loads and non-zero
 // when start-up stops on a panel or the time limit runs out, so scripts can wait on it.
+#include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -19,6 +21,8 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/flag_reader.h"
 #include "platform/net/network.h"
+#include "platform/script/events.h"
+#include "platform/script/script_runner.h"
 #include "platform/services/notifications.h"
 #include "platform/services/services.h"
 #include "platform/store/prefs.h"
@@ -36,6 +40,9 @@ constexpr double kDefaultUntilSeconds = 60;
 struct AppOptions {
     std::optional<std::string> until;
     std::optional<double> maxSeconds;
+    std::optional<std::string> script;
+    std::optional<std::string> events;
+    std::optional<int> seed;
     bool help = false;
 
     void Add(engine::FlagReader& flags) {
@@ -60,6 +67,34 @@ struct AppOptions {
                 return std::nullopt;
             },
             "a number of seconds");
+        flags.Value(
+            "--script", "FILE", "drive the game by the input script FILE",
+            [this](const std::string& v) -> Error {
+                if (v.empty()) return "--script needs a file name";
+                script = v;
+                return std::nullopt;
+            },
+            "a file name");
+        flags.Value(
+            "--events", "FILE", "log game events as JSON lines to FILE (- for standard output)",
+            [this](const std::string& v) -> Error {
+                if (v.empty()) return "--events needs a file name or -";
+                events = v;
+                return std::nullopt;
+            },
+            "a file name or -");
+        flags.Value(
+            "--seed", "N", "seed the random generator with N",
+            [this](const std::string& v) -> Error {
+                char* end = nullptr;
+                errno = 0;
+                const long n = std::strtol(v.c_str(), &end, 10);
+                if (v.empty() || *end != '\0' || errno == ERANGE || n < INT_MIN || n > INT_MAX)
+                    return "--seed needs a whole number, got \"" + v + "\"";
+                seed = static_cast<int>(n);
+                return std::nullopt;
+            },
+            "a whole number");
     }
 };
 
@@ -124,6 +159,17 @@ int main(int argc, char** argv) {
         std::cerr << "game: " << error << "\n";
         return kExitBadArguments;
     }
+    if (app.events && !script::Events::Open(*app.events, &error)) {
+        std::cerr << "game: " << error << "\n";
+        return kExitBadArguments;
+    }
+    script::ScriptRunner runner;
+    if (app.script && !runner.Load(*app.script, &error)) {
+        engine::Log::Error(error);
+        script::Events::Log("exit", {{"code", script::ScriptRunner::kExitFailed}});
+        return script::ScriptRunner::kExitFailed;
+    }
+    if (app.seed) engine::Random::InitState(*app.seed);
     GameSettings::SetCurrent(settings);
     if (settingsFlags.roomServer) net::Network::Settings().serverAddress = settings.m_RoomServer;
     // The device's scheduler is ready from the start, as on a phone.
@@ -139,6 +185,7 @@ int main(int argc, char** argv) {
     std::optional<std::string> stopped;
     engine::SceneManager::AddSceneLoaded([&](const std::string& scene, engine::LoadSceneMode) {
         engine::Log::Info("Scene " + scene + " loaded");
+        script::Events::Log("scene", {{"name", scene}});
         if (app.until && scene == *app.until) reached = true;
     });
     ConnectionController::m_OnStopped = [&](ConnectionController::StopReason,
@@ -158,66 +205,75 @@ int main(int argc, char** argv) {
 
     auto& runtime = engine::Runtime::Get();
     engine::SceneManager::LoadScene(ConnectionController::kSceneName);
+    if (app.script) runner.Start();
 
-    using Clock = std::chrono::steady_clock;
-    const auto begin = Clock::now();
-    auto last = begin;
-    constexpr auto kFrameTime = std::chrono::microseconds(16667);
-    for (int frame = 0; !engine::Application::IsQuitRequested(); ++frame) {
-        const auto now = Clock::now();
-        const float delta =
-            frame == 0 ? 1.0f / 60.0f : std::chrono::duration<float>(now - last).count();
-        last = now;
+    // The loop returns the exit code; every way out logs it.
+    const int code = [&]() -> int {
+        using Clock = std::chrono::steady_clock;
+        const auto begin = Clock::now();
+        auto last = begin;
+        constexpr auto kFrameTime = std::chrono::microseconds(16667);
+        for (int frame = 0; !engine::Application::IsQuitRequested(); ++frame) {
+            const auto now = Clock::now();
+            const float delta =
+                frame == 0 ? 1.0f / 60.0f : std::chrono::duration<float>(now - last).count();
+            last = now;
 #ifdef GAME_HAS_RENDER
-        if (windowed) {
-            backend.BeginFrame();
-            runtime.Frame(delta);
-            if (frames > 0 && frame + 1 == frames && !run.screenshot.empty()) {
-                backend.Render();
-                if (!backend.SaveScreenshot(run.screenshot, &error)) {
-                    std::cerr << "game: screenshot not written: " << error << "\n";
-                    return kExitBadArguments;
+            if (windowed) {
+                backend.BeginFrame();
+                runtime.Frame(delta);
+                if (frames > 0 && frame + 1 == frames && !run.screenshot.empty()) {
+                    backend.Render();
+                    if (!backend.SaveScreenshot(run.screenshot, &error)) {
+                        std::cerr << "game: screenshot not written: " << error << "\n";
+                        return kExitBadArguments;
+                    }
+                    engine::Log::Info("Screenshot written: " + run.screenshot);
+                    break;
                 }
-                engine::Log::Info("Screenshot written: " + run.screenshot);
-                break;
+                backend.EndFrame();
+            } else {
+                runtime.Frame(delta);
             }
-            backend.EndFrame();
-        } else {
-            runtime.Frame(delta);
-        }
 #else
-        runtime.Frame(delta);
+            runtime.Frame(delta);
 #endif
 
-        if (app.until) {
-            if (reached) {
-                engine::Log::Info("Reached scene " + *app.until);
-                return 0;
+            if (app.until) {
+                if (reached) {
+                    engine::Log::Info("Reached scene " + *app.until);
+                    return 0;
+                }
+                if (stopped) {
+                    std::cerr << "game: start-up stopped: " << *stopped << "\n";
+                    return kExitStartupStopped;
+                }
             }
-            if (stopped) {
-                std::cerr << "game: start-up stopped: " << *stopped << "\n";
-                return kExitStartupStopped;
+            const double elapsed = std::chrono::duration<double>(Clock::now() - begin).count();
+            if (limit > 0 && elapsed >= limit) {
+                std::cerr << "game: gave up after " << limit << " s in scene "
+                          << engine::SceneManager::ActiveSceneName() << "\n";
+                return kExitTimedOut;
             }
+            if (frames > 0 && frame + 1 >= frames) break;
+            // Headless there is no vsync to pace the loop.
+            if (!windowed) std::this_thread::sleep_until(now + kFrameTime);
         }
-        const double elapsed = std::chrono::duration<double>(Clock::now() - begin).count();
-        if (limit > 0 && elapsed >= limit) {
-            std::cerr << "game: gave up after " << limit << " s in scene "
-                      << engine::SceneManager::ActiveSceneName() << "\n";
+#ifdef GAME_HAS_RENDER
+        if (windowed && !run.screenshot.empty() &&
+            (frames == 0 || engine::Application::IsQuitRequested())) {
+            std::cerr << "game: screenshot not written: the game quit first\n";
+        }
+#endif
+        if (runner.ExitCode()) return *runner.ExitCode();
+        if (app.until) {
+            std::cerr << "game: quit before scene " << *app.until << " loaded\n";
             return kExitTimedOut;
         }
-        if (frames > 0 && frame + 1 >= frames) break;
-        // Headless there is no vsync to pace the loop.
-        if (!windowed) std::this_thread::sleep_until(now + kFrameTime);
-    }
-#ifdef GAME_HAS_RENDER
-    if (windowed && !run.screenshot.empty() &&
-        (frames == 0 || engine::Application::IsQuitRequested())) {
-        std::cerr << "game: screenshot not written: the game quit first\n";
-    }
-#endif
-    if (app.until) {
-        std::cerr << "game: quit before scene " << *app.until << " loaded\n";
-        return kExitTimedOut;
-    }
-    return 0;
+        return 0;
+    }();
+    runner.Stop();
+    script::Events::Log("exit", {{"code", code}});
+    script::Events::Close();
+    return code;
 }

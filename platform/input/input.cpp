@@ -223,13 +223,7 @@ bool ApplyOne(State& s, const Event& e) {
 }
 
 // The named axes and buttons.
-struct AxisDef {
-    const char* name;
-    std::vector<KeyCode> positive;
-    std::vector<KeyCode> negative;
-    enum class Analog { None, MouseX, MouseY, Wheel, Pad, PadDigital } analog = Analog::None;
-    GamepadAxis padAxis = GamepadAxis::LeftX;
-};
+using AxisDef = AxisBinding;
 
 const std::vector<AxisDef>& Axes() {
     using A = AxisDef::Analog;
@@ -262,8 +256,8 @@ const std::vector<AxisDef>& Axes() {
 }
 
 // Mouse and wheel axes scale raw pixels and notches to the usual small numbers.
-constexpr float kMouseScale = 0.1f;
-constexpr float kWheelScale = 0.1f;
+constexpr float kMouseScale = kMouseAxisScale;
+constexpr float kWheelScale = kWheelAxisScale;
 constexpr float kStickDeadZone = 0.15f;
 
 const AxisDef* FindAxis(std::string_view name) {
@@ -382,6 +376,12 @@ bool Input::GetButtonUp(std::string_view name) {
     const AxisDef* a = FindAxis(name);
     return a && (AnyOf(s.up, a->positive) || AnyOf(s.up, a->negative));
 }
+const AxisBinding* Input::Binding(std::string_view name) {
+    for (auto& a : Axes())
+        if (name == a.name) return &a;
+    return nullptr;
+}
+
 bool Input::HasAxis(std::string_view name) {
     for (auto& a : Axes())
         if (name == a.name) return true;

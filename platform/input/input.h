@@ -34,6 +34,21 @@ struct Touch {
 
 enum class GamepadAxis { LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger, Count };
 
+// What drives a named axis or button: its keys and its analog source. Tools that act as
+// a device (the script runner) read it to produce the input a player would.
+struct AxisBinding {
+    enum class Analog { None, MouseX, MouseY, Wheel, Pad, PadDigital };
+    const char* name;
+    std::vector<KeyCode> positive;
+    std::vector<KeyCode> negative;
+    Analog analog = Analog::None;
+    GamepadAxis padAxis = GamepadAxis::LeftX;
+};
+
+// Mouse axes read pointer pixels times this; the wheel axis reads notches times this.
+inline constexpr float kMouseAxisScale = 0.1f;
+inline constexpr float kWheelAxisScale = 0.1f;
+
 class Input {
 public:
     static bool GetKey(KeyCode key);
@@ -69,6 +84,8 @@ public:
     static bool GetButtonDown(std::string_view name);
     static bool GetButtonUp(std::string_view name);
     static bool HasAxis(std::string_view name);
+    // Null for a name that is not set up (nothing is logged).
+    static const AxisBinding* Binding(std::string_view name);
 
     static int TouchCount();
     // Touches in the order they began; an out-of-range index gives a default Touch.

@@ -143,6 +143,11 @@ inline constexpr int kKeyCodeCount = 350;
 inline constexpr int kMouseButtonCount = 7;
 inline constexpr int kJoystickButtonCount = 20;
 
+// The key named as the enum spells it ("A", "Space", "Alpha1", "LeftShift", "Mouse0",
+// "JoystickButton0"); None for a name that is not a key.
+KeyCode KeyCodeFromName(std::string_view name);
+std::string_view KeyCodeName(KeyCode key);
+
 inline constexpr KeyCode MouseKey(int button) {
     return static_cast<KeyCode>(static_cast<int>(KeyCode::Mouse0) + button);
 }

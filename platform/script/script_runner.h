@@ -1,0 +1,109 @@
+#pragma once
+// Drives a running game from a script, the way a player would: through the input feed
+// (keys, buttons, axes, pointer motion, typed text) and through the UI event system (a
+// press is a pointer down and up on the element's rect). It reads what a player sees
+// (the active scene, the UI, the camera, other players' bodies) and the event log, and
+// never calls game code. The commands are listed in docs/scripted-clients.md.
+//
+// It runs as an input-phase system, one command after another; a command that needs
+// frames (a wait, a press, a tap, a look, an aim) holds the script until it is done. A
+// failure (a wait that times out, nothing to press, a line that cannot be read) logs one
+// line naming the script, the line and why, and quits with kExitFailed.
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/math.h"
+
+namespace script {
+
+class ScriptRunner {
+public:
+    static constexpr int kExitFailed = 4;
+    static constexpr double kDefaultWaitSeconds = 30;
+
+    ScriptRunner() = default;
+    ScriptRunner(const ScriptRunner&) = delete;
+    ScriptRunner& operator=(const ScriptRunner&) = delete;
+    ~ScriptRunner();
+
+    // Reads every line first; false with the one log line's text when one cannot be read.
+    bool Load(const std::string& path, std::string* error);
+    bool LoadText(std::string name, std::string_view text, std::string* error);
+
+    // Hooks into the frame; the first command runs in the next frame's input phase.
+    void Start();
+    void Stop();
+
+    // The code to exit with once the script quit the game (by `quit` or a failure).
+    std::optional<int> ExitCode() const { return m_ExitCode; }
+    // The last command is done (or the script failed).
+    bool Finished() const { return m_Next >= m_Commands.size() || m_ExitCode.has_value(); }
+
+private:
+    enum class Op {
+        WaitScene,
+        WaitEvent,
+        WaitSeconds,
+        Press,
+        Type,
+        Key,
+        Tap,
+        Axis,
+        Button,
+        Look,
+        Aim,
+        Quit
+    };
+    struct Command {
+        int line = 0;
+        std::string text;  // the line as written, for failure lines
+        Op op = Op::Quit;
+        std::string name;  // scene, event kind, element, key, axis, button, typed text
+        std::vector<std::pair<std::string, std::string>> fields;  // wait event FIELD=VALUE
+        int index = 0;                                            // press NAME#K
+        bool down = false;                                        // key, button
+        double a = 0, b = 0;  // timeout or seconds; axis value; look yaw and pitch
+        int actor = 0;        // aim: 0 = nearest
+    };
+    // Per-command progress.
+    struct Progress {
+        int frame = 0;
+        double started = 0;  // unscaled time, for time-outs
+        double gameStarted = 0;
+        double yawLeft = 0, pitchLeft = 0;  // look
+        engine::Vector2 lastView;           // yaw, pitch seen last frame
+        engine::Vector2 degPerPixel;        // estimated response of the view to the mouse
+        engine::Vector2 sent;               // pixels sent last frame
+        double lastTurn = 0;                // unscaled time the view last moved
+        engine::Vector2 pressAt;
+        int finger = 0;
+    };
+
+    std::optional<std::string> Parse(int line, std::string_view text, Command& out) const;
+    void Step();
+    // True when the command is done.
+    bool Run(Command& c);
+    bool RunWaitEvent(const Command& c);
+    bool RunPress(const Command& c);
+    bool RunTurn(Command& c);
+    void FeedHolds();
+    void Fail(const Command& c, const std::string& why);
+    bool TimedOut(const Command& c) const;
+
+    std::string m_Name;
+    std::vector<Command> m_Commands;
+    std::size_t m_Next = 0;
+    Progress m_Progress;
+    bool m_Begun = false;  // the current command has started
+    std::optional<int> m_ExitCode;
+    std::vector<nlohmann::ordered_json> m_Seen;  // events since the last wait ended
+    std::map<std::string, float> m_Holds;        // pointer and wheel axes held per frame
+    int m_System = 0;
+    int m_Listener = 0;
+};
+
+}  // namespace script
