@@ -1,5 +1,6 @@
 #include "core/UsersController.h"
 
+#include "core/ApiRequest.h"
 #include "core/GameProps.h"
 #include "core/InventoryController.h"
 #include "platform/http/url.h"
@@ -31,15 +32,15 @@ constexpr std::string_view kPostFunctionNames[] = {
 constexpr const char* kConnectionMessage = "Please check your connection";
 
 // Only a reply with a success status is taken as the server having done the work.
-bool Failed(const http::RequestHandle& reply) {
+bool Failed(const ApiRequest& reply) {
     return reply.IsNetworkError() || reply.IsHttpError();
 }
 
-void LogError(const http::RequestHandle& reply) {
+void LogError(const ApiRequest& reply) {
     engine::Log::Error("Error occured: " + reply.Error());
 }
 
-std::string Answered(const http::RequestHandle& reply) {
+std::string Answered(const ApiRequest& reply) {
     return "the server answered HTTP " + std::to_string(reply.ResponseCode());
 }
 
@@ -105,29 +106,27 @@ void UsersController::OnDestroy() {
 
 // --- requests -------------------------------------------------------------------------------
 
-namespace {
-
-void AddToken(http::WebRequest& request) {
-    const std::string token = store::Prefs::GetString(UsersController::kTokenKey, "");
-    if (!token.empty()) request.SetHeader("Authorization", "Bearer " + token);
+ApiRequest UsersController::SendPost(ServerFunctionName function, const std::string& body) const {
+    return ApiRequest::Send(
+        http::WebRequest::Post(GameProps::GetApiBaseLink() + std::string(ToString(function)), body),
+        m_FBID);
 }
 
-}  // namespace
-
-http::RequestHandle UsersController::SendPost(ServerFunctionName function,
-                                              const std::string& body) const {
-    http::WebRequest request =
-        http::WebRequest::Post(GameProps::GetApiBaseLink() + std::string(ToString(function)), body);
-    AddToken(request);
-    return request.Send();
-}
-
-http::RequestHandle UsersController::SendGet(std::string_view query, std::string_view id) const {
+ApiRequest UsersController::SendGet(std::string_view query, std::string_view id) const {
     // The id is escaped so that it can only ever be the value of "FBID".
-    http::WebRequest request = http::WebRequest::Get(
-        GameProps::GetApiBaseLink() + std::string(query) + http::EscapeQueryValue(id));
-    AddToken(request);
-    return request.Send();
+    return ApiRequest::Send(http::WebRequest::Get(GameProps::GetApiBaseLink() + std::string(query) +
+                                                  http::EscapeQueryValue(id)),
+                            std::string(id));
+}
+
+void UsersController::SignOut() {
+    engine::Log::Warning(
+        "Signed out: the web API kept refusing the access token; playing on without an "
+        "account");
+    store::Prefs::DeleteKey(kFBIDKey);
+    store::Prefs::DeleteKey(kTokenKey);
+    store::Prefs::Save();
+    m_FBID.clear();
 }
 
 template <class Record>
@@ -143,6 +142,8 @@ void UsersController::Post(ServerFunctionName function, const std::optional<Reco
 // --- account step ---------------------------------------------------------------------------
 
 void UsersController::GetUser(std::string _ID) {
+    // The social login signs in at the web API in use, whose tokens that API accepts.
+    http::SetApiHosts({GameProps::GetApiBaseLink()});
     if (_ID.empty()) _ID = store::Prefs::GetString(kFBIDKey, "");
     m_FBID = _ID;
     if (_ID.empty()) {
@@ -167,9 +168,19 @@ void UsersController::AccountStepFailed(const std::string& message) {
     }
 }
 
+void UsersController::AccountStepSignedOut() {
+    SignOut();
+    engine::SceneManager::LoadScene(kMainMenuScene);
+    InventoryController::Save();
+}
+
 engine::Routine UsersController::IsUserOnline(std::string _ID) {
-    http::RequestHandle reply = SendGet("QV_IsUserOnline?FBID=", _ID);
+    ApiRequest reply = SendGet("QV_IsUserOnline?FBID=", _ID);
     co_await reply;
+    if (reply.Refused()) {
+        AccountStepSignedOut();
+        co_return;
+    }
     if (reply.IsHttpError()) {
         // An error page is no answer about the device; going on could create the account.
         LogError(reply);
@@ -199,8 +210,12 @@ engine::Routine UsersController::IsUserOnline(std::string _ID) {
 }
 
 engine::Routine UsersController::GetUserWebrequest(std::string _ID) {
-    http::RequestHandle reply = SendGet("QV_GetUser?FBID=", _ID);
+    ApiRequest reply = SendGet("QV_GetUser?FBID=", _ID);
     co_await reply;
+    if (reply.Refused()) {
+        AccountStepSignedOut();
+        co_return;
+    }
     if (reply.IsNetworkError()) {
         LogError(reply);
         AccountStepFailed(kConnectionMessage);
@@ -252,8 +267,12 @@ void UsersController::ErrorGettingUserFromDB(EReqStatus _Status) {
 }
 
 engine::Routine UsersController::SendUserAdd(std::string _Body) {
-    http::RequestHandle reply = SendPost(ServerFunctionName::QV_AddNewUser, _Body);
+    ApiRequest reply = SendPost(ServerFunctionName::QV_AddNewUser, _Body);
     co_await reply;
+    if (reply.Refused()) {
+        AccountStepSignedOut();
+        co_return;
+    }
     if (reply.IsNetworkError()) {
         LogError(reply);
         AccountStepFailed(kConnectionMessage);
@@ -281,8 +300,12 @@ void UsersController::TimeBasedUserUpdate() {
 }
 
 engine::Routine UsersController::SendUserStatus(std::string _Body) {
-    http::RequestHandle reply = SendPost(ServerFunctionName::QV_UpdateStatus, _Body);
+    ApiRequest reply = SendPost(ServerFunctionName::QV_UpdateStatus, _Body);
     co_await reply;
+    if (reply.Refused()) {
+        SignOut();
+        co_return;
+    }
     if (Failed(reply)) {
         // An error page is not the server's date.
         LogError(reply);
@@ -306,8 +329,9 @@ void UsersController::UpdateUserStats() {
 }
 
 engine::Routine UsersController::SendUserStats(std::string _Body) {
-    http::RequestHandle reply = SendPost(ServerFunctionName::QV_UpdateUser, _Body);
+    ApiRequest reply = SendPost(ServerFunctionName::QV_UpdateUser, _Body);
     co_await reply;
+    if (reply.Refused()) SignOut();
 }
 
 void UsersController::UpdateMonthlyPoints() {
@@ -320,7 +344,8 @@ void UsersController::UpdateWeeklyPoints() {
     Post(ServerFunctionName::QV_UpdateWeeklyPoints, Users::GetUserByWeeklyPoints());
 }
 
-void UsersController::PointsPosted(const http::RequestHandle& reply, bool monthly) {
+void UsersController::PointsPosted(const ApiRequest& reply, bool monthly) {
+    if (reply.Refused()) SignOut();
     if (Failed(reply)) {
         // Kept, so the points go with the next post.
         LogError(reply);
@@ -333,13 +358,13 @@ void UsersController::PointsPosted(const http::RequestHandle& reply, bool monthl
 }
 
 engine::Routine UsersController::SendMonthlyPoints(std::string _Body) {
-    http::RequestHandle reply = SendPost(ServerFunctionName::QV_UpdateMonthlyPoints, _Body);
+    ApiRequest reply = SendPost(ServerFunctionName::QV_UpdateMonthlyPoints, _Body);
     co_await reply;
     PointsPosted(reply, true);
 }
 
 engine::Routine UsersController::SendWeeklyPoints(std::string _Body) {
-    http::RequestHandle reply = SendPost(ServerFunctionName::QV_UpdateWeeklyPoints, _Body);
+    ApiRequest reply = SendPost(ServerFunctionName::QV_UpdateWeeklyPoints, _Body);
     co_await reply;
     PointsPosted(reply, false);
 }
@@ -365,7 +390,8 @@ void UsersController::ResendPendingClears() {
     }
 }
 
-void UsersController::RewardClearPosted(const http::RequestHandle& reply, bool monthly) {
+void UsersController::RewardClearPosted(const ApiRequest& reply, bool monthly) {
+    if (reply.Refused()) SignOut();
     if (Failed(reply)) {
         // The paid prize stays remembered, so it cannot be paid again when it comes back.
         LogError(reply);
@@ -377,13 +403,13 @@ void UsersController::RewardClearPosted(const http::RequestHandle& reply, bool m
 }
 
 engine::Routine UsersController::SendMonthlyRewardClear(std::string _Body) {
-    http::RequestHandle reply = SendPost(ServerFunctionName::QV_ClearMonthlyPoints, _Body);
+    ApiRequest reply = SendPost(ServerFunctionName::QV_ClearMonthlyPoints, _Body);
     co_await reply;
     RewardClearPosted(reply, true);
 }
 
 engine::Routine UsersController::SendWeeklyRewardClear(std::string _Body) {
-    http::RequestHandle reply = SendPost(ServerFunctionName::QV_ClearWeeklyPoints, _Body);
+    ApiRequest reply = SendPost(ServerFunctionName::QV_ClearWeeklyPoints, _Body);
     co_await reply;
     RewardClearPosted(reply, false);
 }
@@ -394,8 +420,9 @@ void UsersController::ClearKVDInfo() {
 }
 
 engine::Routine UsersController::SendClearKVDInfo(std::string _Body) {
-    http::RequestHandle reply = SendPost(ServerFunctionName::QV_CleanKVDInfo, _Body);
+    ApiRequest reply = SendPost(ServerFunctionName::QV_CleanKVDInfo, _Body);
     co_await reply;
+    if (reply.Refused()) SignOut();
 }
 
 // --- leaderboards ---------------------------------------------------------------------------
@@ -409,9 +436,13 @@ void UsersController::GetWeeklyTopPlayers() {
 }
 
 engine::Routine UsersController::FetchTopPlayers(bool monthly) {
-    http::RequestHandle reply = SendGet(
+    ApiRequest reply = SendGet(
         monthly ? "QV_GetMonthlyLeaderboard?FBID=" : "QV_GetWeeklyLeaderboard?FBID=", m_FBID);
     co_await reply;
+    if (reply.Refused()) {
+        SignOut();
+        co_return;
+    }
     if (reply.IsNetworkError()) co_return;
     std::string error;
     std::optional<std::vector<Users>> board = Users::ListFromJsonText(reply.Text(), error);

@@ -9,9 +9,7 @@
 #include "core/Users.h"
 #include "platform/engine/engine.h"
 
-namespace http {
-class RequestHandle;
-}
+class ApiRequest;
 
 // POST functions of the web API; the member name is the function's path.
 enum class ServerFunctionName : int {
@@ -113,20 +111,25 @@ protected:
 
 private:
     engine::Routine FetchTopPlayers(bool monthly);
-    void PointsPosted(const http::RequestHandle& reply, bool monthly);
-    void RewardClearPosted(const http::RequestHandle& reply, bool monthly);
+    void PointsPosted(const ApiRequest& reply, bool monthly);
+    void RewardClearPosted(const ApiRequest& reply, bool monthly);
 
     // Starts the routine paired with `function` with the record as its body; without a
     // record nothing is sent.
     template <class Record>
     void Post(ServerFunctionName function, const std::optional<Record>& record);
-    http::RequestHandle SendPost(ServerFunctionName function, const std::string& body) const;
-    http::RequestHandle SendGet(std::string_view query, std::string_view id) const;
+    ApiRequest SendPost(ServerFunctionName function, const std::string& body) const;
+    ApiRequest SendGet(std::string_view query, std::string_view id) const;
     // The account step cannot go on (no reply, an error status, an unreadable online
     // status or record, a refused creation): back to "Connection", or its panel with
     // `message` when already there. Nothing goes out under the account until it is read
     // again.
     void AccountStepFailed(const std::string& message);
+    // The web API refused the renewed access token: the player goes on without an account,
+    // keeping the local profile, and can sign in again.
+    void SignOut();
+    // The account step ends signed out: on to the main menu, as without an account.
+    void AccountStepSignedOut();
     // Clears of paid prizes that have not reached the server yet go again.
     void ResendPendingClears();
 };

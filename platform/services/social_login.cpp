@@ -43,7 +43,11 @@ LoginResult Failure(std::string error) {
 
 // The server's answer, checked: a 2xx reply naming the id we asked for, with a token.
 LoginResult ReadReply(const http::RequestHandle& h, const std::string& id) {
-    if (!h.Error().empty()) return Failure("Login failed: " + h.Error());
+    if (!h.Error().empty()) {
+        LoginResult r = Failure("Login failed: " + h.Error());
+        r.unreachable = h.IsNetworkError();
+        return r;
+    }
     const auto json = nlohmann::json::parse(h.Text(), nullptr, false);
     if (!json.is_object() || !json.contains("id") || !json["id"].is_string() ||
         !json.contains("token") || !json["token"].is_string()) {
@@ -56,6 +60,23 @@ LoginResult ReadReply(const http::RequestHandle& h, const std::string& id) {
     r.status = LoginStatus::Success;
     r.userId = id;
     return r;
+}
+
+// Asks the login server for a token for `id`; `done` gets the checked reply on a later
+// frame.
+void RequestToken(const std::string& id, std::function<void(LoginResult)> done) {
+    const std::string url = SocialLogin::LoginUrl();
+    if (url.empty()) {
+        detail::Later(0, [done = std::move(done)] {
+            done(Failure("Login failed: no login server is configured"));
+        });
+        return;
+    }
+    const nlohmann::json body = {{"id", id}};
+    http::WebRequest::Post(url, body.dump())
+        .Send()
+        .OnDone(
+            [id, done = std::move(done)](const http::RequestHandle& h) { done(ReadReply(h, id)); });
 }
 
 void Finish(std::uint64_t generation, const SocialLogin::LoginHandler& onResult,
@@ -130,18 +151,27 @@ void SocialLogin::LogInWithReadPermissions(std::vector<std::string> permissions,
         later(std::move(r));
         return;
     }
-    const std::string url = LoginUrl();
-    if (url.empty()) {
-        later(Failure("Login failed: no login server is configured"));
+    RequestToken(UserId(),
+                 [generation, onResult](LoginResult r) { Finish(generation, onResult, r); });
+}
+
+void SocialLogin::RefreshAccessToken(std::string userId, LoginHandler onResult) {
+    auto& s = S();
+    const auto generation = s.generation;
+    auto finish = [generation, onResult](LoginResult r) {
+        auto& st = S();
+        if (generation != st.generation) return;
+        if (r.status == LoginStatus::Success) st.currentUserId = r.userId;
+        if (r.status == LoginStatus::Error) engine::Log::Warning(r.error);
+        if (onResult) onResult(r);
+    };
+    if (s.forced) {
+        LoginResult r = std::move(*s.forced);
+        s.forced.reset();
+        detail::Later(0, [finish, r = std::move(r)] { finish(r); });
         return;
     }
-    const std::string id = UserId();
-    const nlohmann::json body = {{"id", id}};
-    http::WebRequest::Post(url, body.dump())
-        .Send()
-        .OnDone([generation, onResult, id](const http::RequestHandle& h) {
-            Finish(generation, onResult, ReadReply(h, id));
-        });
+    RequestToken(userId, finish);
 }
 
 const std::vector<std::string>& SocialLogin::RequestedPermissions() {

@@ -12,9 +12,10 @@ enum class LoginStatus { Cancelled, Error, Success };
 
 struct LoginResult {
     LoginStatus status = LoginStatus::Error;
-    std::string error;        // for Error
-    std::string userId;       // for Success
-    std::string accessToken;  // for Success; a secret: never log it
+    std::string error;         // for Error
+    bool unreachable = false;  // for Error: the login server could not be reached
+    std::string userId;        // for Success
+    std::string accessToken;   // for Success; a secret: never log it
 };
 
 struct SharedLink {
@@ -41,6 +42,10 @@ public:
     static void LogInWithReadPermissions(std::vector<std::string> permissions,
                                          LoginHandler onResult);
     static const std::vector<std::string>& RequestedPermissions();
+    // Renews the access token of `userId` without a dialog, as an SDK refreshes the token of
+    // its signed-in user; needs no Init, so it also serves before any social screen exists.
+    // The result arrives on a later frame.
+    static void RefreshAccessToken(std::string userId, LoginHandler onResult);
     // The user id of the current access token, "" when not signed in.
     static const std::string& CurrentUserId();
 
@@ -55,7 +60,7 @@ public:
     static void SetLoginUrl(std::string url);
     static std::string LoginUrl();
 
-    // The next login ends cancelled or with an error, without asking the server.
+    // The next login or refresh ends cancelled or with an error, without asking the server.
     static void ForceNextResult(LoginStatus status, std::string error = "");
 };
 

@@ -25,6 +25,7 @@
 #include "platform/http/fake_server.h"
 #include "platform/http/url.h"
 #include "platform/http/web_request.h"
+#include "platform/services/social_login.h"
 #include "platform/store/prefs.h"
 #include "tests/support/test_world.h"
 
@@ -340,37 +341,43 @@ TEST_F(AccountStepIT, AStatusReplyOfUserIsOnlineReturnsToConnection) {
     EXPECT_EQ(transport->Count("GET /api/QV_GetUser"), 0);
 }
 
-TEST_F(AccountStepIT, ARefusedAccessIsNeverTakenForAMissingAccount) {
-    store::Prefs::SetString(UsersController::kFBIDKey, "erin");  // no token stored
-    engine::Runtime::Get().LoadSceneNow(UsersController::kConnectionScene);
-    ASSERT_TRUE(StepUntil([this] { return !info.empty(); }));
-    ASSERT_TRUE(Settle());
-    EXPECT_EQ(info, "Your account could not be checked: the server answered HTTP 401");
-    EXPECT_EQ(transport->Count("POST /api/QV_AddNewUser"), 0);
-    EXPECT_EQ(StartUpStandIn::loads, 1);
-    EXPECT_EQ(Stored("erin"), "null");
-}
-
-// Broken records on the server: each ends on its own notice, never goes round start-up
-// again, and never writes over the stored record.
-TEST_F(AccountStepIT, BrokenRecordsEndOnTheirNoticeAndWriteNothing) {
+// Broken records on the server and refused tokens: each ends on its own notice or goes on
+// as described, never goes round start-up again, and never writes over the stored record.
+TEST_F(AccountStepIT, BrokenRecordsAndRefusedTokensEndCleanlyAndWriteNothing) {
+    enum class Token { Valid, Forged, Missing };
     const struct Case {
         const char* id;
-        std::string record;  // planted as it stands
-        const char* info;
+        std::string record;  // planted as it stands; empty: no account
+        Token token;
+        bool refuseRenewal;
+        const char* info;  // empty: on to the main menu
+        bool signedOut;
     } cases[] = {
-        {"coins", Planted("coins", "Coins", "abc"),
-         "Your account could not be read: Coins is not a 32-bit integer"},
-        {"upgrades", Planted("upgrades", "Upgrades", "1,x,3"),
-         "Your account could not be read: Upgrades is not a list of integers"},
-        {"loots", Planted("loots", "Loots", "1,2"),
-         "Your account could not be read: Loots holds fewer than six counters"},
-        {"garbled", "{\"Coins\":", "Your account could not be read: the server answered HTTP 500"},
+        {"coins", Planted("coins", "Coins", "abc"), Token::Valid, false,
+         "Your account could not be read: Coins is not a 32-bit integer", false},
+        {"upgrades", Planted("upgrades", "Upgrades", "1,x,3"), Token::Valid, false,
+         "Your account could not be read: Upgrades is not a list of integers", false},
+        {"loots", Planted("loots", "Loots", "1,2"), Token::Valid, false,
+         "Your account could not be read: Loots holds fewer than six counters", false},
+        {"garbled", "{\"Coins\":", Token::Valid, false,
+         "Your account could not be read: the server answered HTTP 500", false},
+        {"nologin", "", Token::Missing, true, "", true},
+        {"expired", Planted("expired", "Coins", 4242), Token::Forged, false, "", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
-        ASSERT_EQ(Command({"raw-record", c.id, c.record}), "");
-        SignIn(c.id);
+        if (!c.record.empty()) {
+            ASSERT_EQ(Command({"raw-record", c.id, c.record}), "");
+        }
+        store::Prefs::SetString(UsersController::kFBIDKey, c.id);
+        if (c.token == Token::Missing) {
+            store::Prefs::DeleteKey(UsersController::kTokenKey);
+        } else {
+            store::Prefs::SetString(
+                UsersController::kTokenKey,
+                c.token == Token::Valid ? Command({"token", c.id}) : std::string(c.id) + ".1.00ff");
+        }
+        if (c.refuseRenewal) services::SocialLogin::ForceNextResult(services::LoginStatus::Error);
         const std::string before = Stored(c.id);
         const int posts = transport->Count("POST /api/QV_AddNewUser") +
                           transport->Count("POST /api/QV_UpdateUser");
@@ -384,14 +391,25 @@ TEST_F(AccountStepIT, BrokenRecordsEndOnTheirNoticeAndWriteNothing) {
         world.Step(30);  // time enough for a restart, were there one
 
         EXPECT_EQ(info, c.info);
-        EXPECT_EQ(Scene(), "Connection");
+        EXPECT_EQ(Scene(), *c.info ? "Connection" : "MainMenu");
         EXPECT_EQ(StartUpStandIn::loads, 1);
         EXPECT_EQ(transport->Count("POST /api/QV_AddNewUser") +
                       transport->Count("POST /api/QV_UpdateUser"),
                   posts);
-        EXPECT_EQ(IC::CoinBalance, coins);
-        EXPECT_EQ(Stored(c.id), before);
+        EXPECT_EQ(store::Prefs::HasKey(UsersController::kFBIDKey), !c.signedOut);
+        EXPECT_EQ(store::Prefs::HasKey(UsersController::kTokenKey), !c.signedOut);
+        if (c.token == Token::Forged) {
+            // Renewed through the social login, then imported.
+            EXPECT_EQ(IC::CoinBalance, 4242);
+            const std::string token = store::Prefs::GetString(UsersController::kTokenKey);
+            EXPECT_TRUE(!token.empty() && token != std::string(c.id) + ".1.00ff");
+            EXPECT_EQ(transport->Count("POST /auth/login"), 1);
+        } else {
+            EXPECT_EQ(IC::CoinBalance, coins);
+            EXPECT_EQ(Stored(c.id), before);
+        }
     }
+    EXPECT_TRUE(engine::Log::Contains("Signed out"));
 }
 
 }  // namespace

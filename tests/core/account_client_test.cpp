@@ -440,19 +440,113 @@ TEST_F(ClientTest, EveryRequestCarriesTheStoredTokenWhichIsNeverLogged) {
 
     store::Prefs::SetString(UsersController::kTokenKey, "secret-token-123");
     fake.Route("POST", "/api/QV_UpdateStatus").Respond(401, "invalid token");
+    fake.Route("POST", "/auth/login").Respond(200, R"({"id":"alice","token":"renewed-456"})");
     Client().TimeBasedUserUpdate();
     Client().UpdateUserStats();
     Client().GetUser("alice");
     Client().GetWeeklyTopPlayers();
     Run();
-    ASSERT_GE(fake.Requests().size(), 5u);
+    ASSERT_GE(fake.Requests().size(), 7u);
+    EXPECT_EQ(Count("POST", "QV_UpdateStatus"), 2u);
     for (std::size_t i = 1; i < fake.Requests().size(); ++i) {
-        EXPECT_EQ(fake.Requests()[i].Header("Authorization"), "Bearer secret-token-123")
-            << fake.Requests()[i].path;
+        const http::FakeRequest& r = fake.Requests()[i];
+        if (r.path == "/auth/login") continue;
+        // The refused status post goes once more, with the renewed token.
+        const bool resent = r.path == "/api/QV_UpdateStatus" &&
+                            Count("POST", "QV_UpdateStatus") == 2 && &r == Last("QV_UpdateStatus");
+        EXPECT_EQ(r.Header("Authorization"),
+                  resent ? "Bearer renewed-456" : "Bearer secret-token-123")
+            << r.path;
     }
     for (const engine::LogLine& line : engine::Log::Captured()) {
         EXPECT_EQ(line.text.find("secret-token-123"), std::string::npos) << line.text;
+        EXPECT_EQ(line.text.find("renewed-456"), std::string::npos) << line.text;
     }
+}
+
+// A refused token is renewed through the social login once; when that does not help the
+// player goes on without an account, keeping the profile.
+TEST_F(ClientTest, ARefusedTokenIsRenewedOnceThenThePlayerIsSignedOut) {
+    enum class Login { Fresh, Refused, Unreachable };
+    const struct Case {
+        const char* name;
+        Login login;
+        bool apiTakesFresh;  // the web API accepts the renewed token
+        const char* scene;
+        const char* info;
+        bool signedOut;
+        std::size_t logins;  // the online check and the fetch each try once
+    } cases[] = {
+        {"renewed", Login::Fresh, true, "MainMenu", "", false, 1},
+        {"refused again", Login::Fresh, false, "MainMenu", "", true, 1},
+        {"renewal refused", Login::Refused, true, "MainMenu", "", true, 1},
+        {"login unreachable", Login::Unreachable, true, "Connection",
+         "Please check your connection", false, 2},
+    };
+    for (const Case& c : cases) {
+        const int coins = IC::CoinBalance;
+        fake.ClearRoutes();
+        engine::Runtime::Get().LoadSceneNow("Connection");
+        SignIn("alice");
+        store::Prefs::SetString(UsersController::kTokenKey, "stale");
+        info.clear();
+        auto api = [accept = c.apiTakesFresh](const std::string& body) {
+            return [accept, body](const http::FakeRequest& r) {
+                http::FakeResponse out;
+                const bool ok = accept && r.Header("Authorization") == "Bearer fresh";
+                out.status = ok ? 200 : 401;
+                out.body = ok ? body : "invalid or expired access token";
+                return out;
+            };
+        };
+        fake.Route("GET", "/api/QV_IsUserOnline").Handle(api("[]"));
+        fake.Route("GET", "/api/QV_GetUser").Handle(api(GoodRecord().ToJsonText()));
+        if (c.login == Login::Fresh) {
+            fake.Route("POST", "/auth/login").Respond(200, R"({"id":"alice","token":"fresh"})");
+        } else if (c.login == Login::Unreachable) {
+            fake.Route("POST", "/auth/login").NetworkError();
+        }
+        const std::size_t logins = fake.CountOf("POST", "/auth/login");
+        Client().GetUser("");
+        Run(10);
+        EXPECT_EQ(Scene(), c.scene) << c.name;
+        EXPECT_EQ(info, c.info) << c.name;
+        EXPECT_EQ(fake.CountOf("POST", "/auth/login"), logins + c.logins) << c.name;
+        EXPECT_EQ(store::Prefs::HasKey(UsersController::kFBIDKey), !c.signedOut) << c.name;
+        EXPECT_EQ(store::Prefs::HasKey(UsersController::kTokenKey), !c.signedOut) << c.name;
+        EXPECT_EQ(Client().m_FBID.empty(), c.signedOut || c.login == Login::Unreachable) << c.name;
+        if (c.signedOut) {
+            EXPECT_TRUE(engine::Log::Contains("Signed out")) << c.name;
+            EXPECT_EQ(IC::CoinBalance, coins) << c.name;  // the local profile stays
+        } else if (c.login == Login::Fresh) {
+            EXPECT_EQ(IC::CoinBalance, 1234);
+            EXPECT_EQ(store::Prefs::GetString(UsersController::kTokenKey), "fresh");
+        }
+    }
+    EXPECT_EQ(Count("POST", "QV_AddNewUser"), 0u);
+}
+
+TEST_F(ClientTest, RequestsRefusedTogetherShareOneRenewal) {
+    SignIn("alice");
+    store::Prefs::SetString(UsersController::kTokenKey, "stale");
+    fake.Route("POST", "/auth/login").Respond(200, R"({"id":"alice","token":"fresh"})");
+    auto onlyFresh = [](const http::FakeRequest& r) {
+        http::FakeResponse out;
+        out.status = r.Header("Authorization") == "Bearer fresh" ? 200 : 401;
+        out.body = "\"2026-12-26T10:20:30\"";
+        return out;
+    };
+    fake.Route("POST", "/api/QV_UpdateStatus").Handle(onlyFresh);
+    fake.Route("POST", "/api/QV_UpdateUser").Handle(onlyFresh);
+    Client().TimeBasedUserUpdate();
+    Client().UpdateUserStats();
+    Run(10);
+    EXPECT_EQ(fake.CountOf("POST", "/auth/login"), 1u);
+    EXPECT_EQ(Count("POST", "QV_UpdateStatus"), 2u);
+    EXPECT_EQ(Count("POST", "QV_UpdateUser"), 2u);
+    EXPECT_EQ(Last("QV_UpdateUser")->Header("Authorization"), "Bearer fresh");
+    EXPECT_EQ(IC::m_PlayerData->m_CurrentDate, "\"2026-12-26T10:20:30\"");
+    EXPECT_EQ(store::Prefs::GetString(UsersController::kFBIDKey), "alice");
 }
 
 // --- leaderboards ---------------------------------------------------------------------------

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "platform/engine/application.h"
 #include "platform/engine/log.h"
@@ -141,6 +143,40 @@ TEST_F(SocialLoginTest, LoginBeforeInitOrWithoutServerIsAnError) {
     const LoginResult r = LogIn();
     EXPECT_EQ(r.status, LoginStatus::Error);
     EXPECT_NE(r.error.find("no login server"), std::string::npos);
+}
+
+// A refresh runs before any social screen: no Init, no dialog, and it tells an
+// unreachable server from a refusal.
+TEST_F(SocialLoginTest, RefreshRenewsTheTokenOfTheGivenIdWithoutInitOrDialog) {
+    services::Reset();
+    http::SetApiHosts({"http://api.local:8080"});
+    const struct Case {
+        const char* name;
+        std::function<void(http::FakeRoute&)> route;
+        LoginStatus status;
+        bool unreachable;
+    } cases[] = {
+        {"renewed",
+         [](http::FakeRoute& r) { r.Respond(200, R"({"id":"alice","token":"alice.9.ab"})"); },
+         LoginStatus::Success, false},
+        {"refused", [](http::FakeRoute& r) { r.Respond(403, "login is local only"); },
+         LoginStatus::Error, false},
+        {"unreachable", [](http::FakeRoute& r) { r.NetworkError(); }, LoginStatus::Error, true},
+    };
+    for (const Case& c : cases) {
+        c.route(fake->Route("POST", "/auth/login"));
+        std::optional<LoginResult> result;
+        SocialLogin::RefreshAccessToken("alice", [&](const LoginResult& r) { result = r; });
+        EXPECT_FALSE(result) << c.name;  // never within the call
+        for (int i = 0; i < 10 && !result; ++i) world.Step();
+        ASSERT_TRUE(result) << c.name;
+        EXPECT_EQ(result->status, c.status) << c.name;
+        EXPECT_EQ(result->unreachable, c.unreachable) << c.name;
+        EXPECT_EQ(result->accessToken, c.status == LoginStatus::Success ? "alice.9.ab" : "");
+        EXPECT_EQ(nlohmann::json::parse(fake->Requests().back().body)["id"], "alice");
+    }
+    EXPECT_FALSE(SocialLogin::IsInitialized());
+    EXPECT_EQ(hideCalls.size(), 0u);
 }
 
 TEST_F(SocialLoginTest, DefaultIdIsStableDigitsFromTheDeviceId) {

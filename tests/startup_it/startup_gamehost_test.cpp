@@ -19,12 +19,15 @@
 
 #include "core/ConnectionController.h"
 #include "core/ConnectionScene.h"
+#include "core/FBController.h"
 #include "core/GameProps.h"
 #include "core/GameSettings.h"
 #include "core/InventoryController.h"
+#include "core/SoundManager.h"
 #include "core/UsersController.h"
 #include "platform/engine/engine.h"
 #include "platform/http/web_request.h"
+#include "platform/services/social_login.h"
 #include "platform/store/prefs.h"
 #include "platform/ui/graphic.h"
 #include "tests/support/test_world.h"
@@ -244,6 +247,26 @@ TEST_F(GameHostStartupTest, StoredLoginCreatesAccountThenImportsIt) {
     ASSERT_NE(UsersController::_Instance, nullptr);
     EXPECT_EQ(UsersController::_Instance->m_FBID, "alice");
     EXPECT_TRUE(UsersController::_Instance->IsInvoking("TimeBasedUserUpdate"));
+}
+
+// The social login and the sound manager belong to the main menu: start-up gets along
+// without them, also when the stored token has to be renewed.
+TEST_F(GameHostStartupTest, ARefusedTokenIsRenewedBeforeAnySocialScreenExists) {
+    store::Prefs::SetString(UsersController::kFBIDKey, "alice");
+    store::Prefs::SetString(UsersController::kTokenKey, "alice.1.00ff");
+    ASSERT_TRUE(StartHost());
+    RunStartup();
+    EXPECT_FALSE(stop.has_value()) << stop.value_or("");
+    EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "MainMenu");
+    EXPECT_NE(store::Prefs::GetString(UsersController::kTokenKey), "alice.1.00ff");
+    ASSERT_NE(UsersController::_Instance, nullptr);
+    EXPECT_EQ(UsersController::_Instance->m_FBID, "alice");
+    EXPECT_FALSE(services::SocialLogin::IsInitialized());
+    // A main menu that logs in later does so at this same web API.
+    EXPECT_EQ(services::SocialLogin::LoginUrl(),
+              "http://127.0.0.1:" + std::to_string(port) + "/auth/login");
+    EXPECT_EQ(SoundManager::Instance, nullptr);
+    EXPECT_EQ(engine::Object::FindObjectOfType<FBController>(), nullptr);
 }
 
 // Tables that select the debug web API must not send the account to the built-in debug
