@@ -37,7 +37,7 @@ void RenewToken(const std::string& fbId, const std::string& url,
     g_Renewal.running = true;
     engine::Log::Info("The web API refused the access token; renewing it");
     // The stand-in signs in at the server that refused the token, so the new one is for it.
-    http::SetApiHosts({url});
+    http::SetApiHosts({http::Origin(url)});
     services::SocialLogin::RefreshAccessToken(fbId, [](const services::LoginResult& result) {
         Renewal outcome = Renewal::Refused;
         if (result.status == services::LoginStatus::Success) {
