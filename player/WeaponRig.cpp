@@ -69,8 +69,60 @@ void AddClips(WeaponBase& w, WeaponGroup group) {
     w.m_BulletDropDelay = {0.3f, 0.5f};
 }
 
-void AddWeapon(engine::Transform& fps, engine::Transform& tps, WeaponController& controller,
-               int id) {
+void DressFirstPerson(WeaponBase& w, WeaponGroup group, std::string_view name) {
+    // The model kicks inside the weapon object; the flash sits at the muzzle.
+    engine::GameObject* model = Child(w.transform(), "Model");
+    engine::Transform* muzzle = BuildWeaponModel(model->transform(), group, name);
+    auto* recoil = w.gameObject().AddComponent<WeaponRecoil>();
+    recoil->m_Model = &model->transform();
+    if (group != WeaponGroup::Melee && group != WeaponGroup::Grenade) {
+        engine::GameObject* flash = Child(*muzzle, "Flash");
+        auto* r = flash->AddComponent<engine::Renderer>();
+        r->shape = engine::MeshShape::Sphere;
+        r->size = {0.07f, 0.07f, 0.12f};
+        r->material().color = kFlash;
+        flash->SetActive(false);
+        recoil->m_Flash = flash;
+        w.PS_FPSMuzzleFlash = Particles(muzzle->gameObject(), kFlash, 0.08f);
+    }
+    if (EjectsShells(group))
+        w.PS_FPSBulletDrop =
+            Particles(*Child(model->transform(), "Ejector", {0.03f, 0.03f, 0.05f}), kShell, 0.4f);
+    if (auto* launcher = dynamic_cast<WP_RocketLauncher*>(&w)) launcher->FirePivot = muzzle;
+}
+
+void DressThirdPerson(WeaponBase& w, WeaponGroup group, std::string_view name) {
+    engine::Transform& mesh = w.ThirdPersonWeaponMesh->transform();
+    engine::Transform* muzzle = BuildWeaponModel(mesh, group, name);
+    if (group != WeaponGroup::Melee && group != WeaponGroup::Grenade)
+        w.PS_TPMuzzleFlash = Particles(muzzle->gameObject(), kFlash, 0.08f);
+    if (EjectsShells(group)) w.PS_TPBulletDrop = Particles(*Child(mesh, "Ejector"), kShell, 0.4f);
+}
+
+// A player carries 47 weapons but shows one: each view's model and effects are made the
+// first time it is shown, which keeps the frame's passes over objects short.
+class WeaponLook : public engine::Component {
+public:
+    WeaponBase* m_Weapon = nullptr;
+    bool m_FirstPerson = true;
+
+    void OnEnable() override {
+        if (m_Built || !m_Weapon) return;
+        m_Built = true;
+        const WeaponEntry& e = WeaponCatalogue()[static_cast<size_t>(m_Weapon->m_weaponID)];
+        if (m_FirstPerson) {
+            DressFirstPerson(*m_Weapon, e.group, e.rowName);
+        } else {
+            DressThirdPerson(*m_Weapon, e.group, e.rowName);
+        }
+    }
+
+private:
+    bool m_Built = false;
+};
+
+void AddWeapon(engine::Transform& fps, engine::Transform& tps, const SoundSet& first,
+               const SoundSet& third, WeaponController& controller, int id) {
     const WeaponEntry& e = WeaponCatalogue()[static_cast<size_t>(id)];
     const std::string name(e.className);
 
@@ -84,26 +136,7 @@ void AddWeapon(engine::Transform& fps, engine::Transform& tps, WeaponController&
     w->m_WeaponIcon = icon;
     AddClips(*w, e.group);
     root->AddComponent<anim::Animator>()->SetBool("IsFiring", false);
-
-    // First person: the model kicks inside the weapon object, the flash sits at the muzzle.
-    engine::GameObject* model = Child(root->transform(), "Model");
-    engine::Transform* muzzle = BuildWeaponModel(model->transform(), e.group, e.rowName);
-    auto* recoil = root->AddComponent<WeaponRecoil>();
-    recoil->m_Model = &model->transform();
-    if (e.group != WeaponGroup::Melee && e.group != WeaponGroup::Grenade) {
-        engine::GameObject* flash = Child(*muzzle, "Flash");
-        auto* r = flash->AddComponent<engine::Renderer>();
-        r->shape = engine::MeshShape::Sphere;
-        r->size = {0.07f, 0.07f, 0.12f};
-        r->material().color = kFlash;
-        flash->SetActive(false);
-        recoil->m_Flash = flash;
-        w->PS_FPSMuzzleFlash = Particles(muzzle->gameObject(), kFlash, 0.08f);
-    }
-    if (EjectsShells(e.group))
-        w->PS_FPSBulletDrop =
-            Particles(*Child(model->transform(), "Ejector", {0.03f, 0.03f, 0.05f}), kShell, 0.4f);
-    SoundSet first = Sources(*root, false);
+    root->AddComponent<WeaponLook>()->m_Weapon = w;
     w->m_FPSFireAudioSource = first.fire;
     w->m_FPSReloadAudioSource = first.reload;
     w->m_FPSPickUpAudioSource = first.pickUp;
@@ -112,20 +145,16 @@ void AddWeapon(engine::Transform& fps, engine::Transform& tps, WeaponController&
 
     // Third person: the same shape, carried by the body, heard from where it is.
     engine::GameObject* mesh = Child(tps, "TP_" + name);
-    engine::Transform* tpMuzzle = BuildWeaponModel(mesh->transform(), e.group, e.rowName);
-    if (e.group != WeaponGroup::Melee && e.group != WeaponGroup::Grenade)
-        w->PS_TPMuzzleFlash = Particles(tpMuzzle->gameObject(), kFlash, 0.08f);
-    if (EjectsShells(e.group))
-        w->PS_TPBulletDrop = Particles(*Child(mesh->transform(), "Ejector"), kShell, 0.4f);
-    SoundSet third = Sources(*mesh, true);
+    w->ThirdPersonWeaponMesh = mesh;
+    auto* look = mesh->AddComponent<WeaponLook>();
+    look->m_Weapon = w;
+    look->m_FirstPerson = false;
     w->m_TPSFireAudioSource = third.fire;
     w->m_TPSReloadAudioSource = third.reload;
     w->m_TPSPickUpAudioSource = third.pickUp;
     w->m_TPSEmptyAudioSource = third.empty;
     w->m_TPSBulletDropAudioSource = third.shells;
-    w->ThirdPersonWeaponMesh = mesh;
 
-    if (auto* launcher = dynamic_cast<WP_RocketLauncher*>(w)) launcher->FirePivot = muzzle;
     if (auto* minigun = dynamic_cast<WP_Minigun*>(w)) {
         minigun->m_IdleSound = audio::AudioClips::Get("MinigunIdle");
         minigun->m_IdleSoundSource = Source(*root, false, true);
@@ -143,8 +172,11 @@ WeaponController* WeaponRig::AddTo(engine::GameObject& player) {
     // The right hand in front of the eyes, and at the hip of a standing body.
     engine::GameObject* fps = Child(player.transform(), kFirstPersonHolder, {0.22f, 1.42f, 0.38f});
     engine::GameObject* tps = Child(player.transform(), kThirdPersonHolder, {0.28f, 1.1f, 0.3f});
+    // Only the held weapon sounds, so the weapons share one set of sources per view.
+    const SoundSet first = Sources(*fps, false);
+    const SoundSet third = Sources(*tps, true);
     controller->m_Weapons.reserve(kWeaponClassCount);
     for (int id = 0; id < kWeaponClassCount; ++id)
-        AddWeapon(fps->transform(), tps->transform(), *controller, id);
+        AddWeapon(fps->transform(), tps->transform(), first, third, *controller, id);
     return controller;
 }
