@@ -6,9 +6,9 @@
 #include "core/InventoryController.h"
 #include "match/GameModeManager.h"
 #include "platform/net/network.h"
+#include "platform/script/events.h"
 #include "player/WP_Grenade.h"
 #include "player/WP_RocketLauncher.h"
-#include "player/WeaponEvents.h"
 #include "player/WeaponHud.h"
 #include "player/WeaponProjectile.h"
 #include "player/WeaponRecoil.h"
@@ -268,7 +268,7 @@ void WeaponController::ChangeWeapon(uint8_t nextWeapon, const net::MessageInfo& 
         next->ThirdPersonWeaponMesh->SetActive(true);
     }
     next->PlayPickUpEffect(mine);
-    WeaponEvents::Weapon(OwnerActor(), m_CurrentWeaponID);
+    script::Events::Log("weapon", {{"actor", OwnerActor()}, {"id", m_CurrentWeaponID}});
 }
 
 void WeaponController::PlayFireRPC(const net::MessageInfo& info) {
@@ -279,7 +279,7 @@ void WeaponController::PlayFireRPC(const net::MessageInfo& info) {
     w->PlayFireEffect(mine);
     if (mine)
         if (auto* recoil = w->gameObject().GetComponent<WeaponRecoil>()) recoil->Kick();
-    WeaponEvents::Fire(OwnerActor(), m_CurrentWeaponID);
+    script::Events::Log("fire", {{"actor", OwnerActor()}, {"id", m_CurrentWeaponID}});
 }
 
 void WeaponController::PlayEmptyFireRPC(const net::MessageInfo& info) {

@@ -4,6 +4,9 @@
 #include <limits>
 #include <set>
 
+#include <nlohmann/json.hpp>
+
+#include "platform/script/events.h"
 #include "player/WP_Grenade.h"
 #include "player/WeaponCatalogue.h"
 #include "player/WeaponProjectile.h"
@@ -34,6 +37,9 @@ class WeaponCalls : public WeaponTest {
 protected:
     void SetUp() override {
         WeaponTest::SetUp();
+        events.clear();
+        listener = script::Events::AddListener(
+            [this](const nlohmann::ordered_json& e) { events.push_back(e); });
         ProjectileProbe::launched.clear();
         for (const char* name : {"Granade", "Missle"})
             engine::Templates::Register(name, [name] {
@@ -47,6 +53,17 @@ protected:
                 go->transform().SetRotation(engine::Quaternion::Euler(0, 45, 0));
                 return go;
             });
+    }
+    void TearDown() override {
+        script::Events::RemoveListener(listener);
+        WeaponTest::TearDown();
+    }
+    // The logged events of this kind, as (actor, id).
+    std::vector<std::pair<int, int>> Events(const std::string& kind) const {
+        std::vector<std::pair<int, int>> out;
+        for (const auto& e : events)
+            if (e["ev"] == kind) out.push_back({e["actor"].get<int>(), e["id"].get<int>()});
+        return out;
     }
     // The game client's own player in a fresh room, with its loadout drawn.
     WeaponController* Play(int mode = kDeathmatch, bool weekly = false, bool pubg = false) {
@@ -71,6 +88,9 @@ protected:
         net::NetworkView* v = net::Network::FindView(id);
         return v ? v->gameObject().GetComponent<WeaponController>() : nullptr;
     }
+    std::vector<nlohmann::ordered_json> events;
+    int listener = 0;
+
     void Send(net::ScriptedPeer& p, int view, const std::string& name, ValueList args) {
         p.Net().Rpc(view, name, net::RpcTarget::All, std::move(args));
         SyncFrom(p);
@@ -171,8 +191,9 @@ TEST_F(WeaponCalls, AWeaponChangeReachesThePeersAsAByte) {
     wc->SwitchWeapon(kHS9);
     Step(3);
     EXPECT_EQ(Got(p, "ChangeWeapon", ViewOf(wc)).size(), 1u) << "the held weapon sends nothing";
-    EXPECT_TRUE(Log::Contains(
-        LogLevel::Debug, "event weapon actor " + std::to_string(Game().LocalActor()) + " id 1"));
+    const std::pair<int, int> change{Game().LocalActor(), kHS9};
+    ASSERT_FALSE(Events("weapon").empty());
+    EXPECT_EQ(Events("weapon").back(), change);
 }
 
 TEST_F(WeaponCalls, AShotAReloadAndAnEmptyShotReachThePeers) {
@@ -412,8 +433,8 @@ TEST_F(WeaponCalls, APeersCallsShowOnItsCopy) {
     ASSERT_NE(audio::PlayLog::Last(), nullptr);
     EXPECT_EQ(audio::PlayLog::CountPlays("Fire_Rifle"), 1);
     EXPECT_EQ(ak->m_TPSFireAudioSource->spatialBlend, 1.0f) << "heard where the body is";
-    EXPECT_TRUE(Log::Contains(
-        LogLevel::Debug, "event fire actor " + std::to_string(p.Net().LocalActor()) + " id 2"));
+    const std::pair<int, int> shot{p.Net().LocalActor(), kAK47};
+    EXPECT_EQ(Events("fire"), (std::vector<std::pair<int, int>>{shot}));
     Send(p, view, "PlayReloadSound", {});
     EXPECT_EQ(audio::PlayLog::CountPlays("Reload_Rifle"), 1);
     Send(p, view, "PlayEmptyFireRPC", {});
