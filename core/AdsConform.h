@@ -4,4 +4,6 @@
 struct AdsConform {
     int m_FirstShare = 50;
     int m_SecondShare = 50;
+
+    bool operator==(const AdsConform&) const = default;
 };

@@ -11,4 +11,6 @@ struct Boost {
     int m_BoostCount = 0;          // strength, as the applying code reads it
     std::string m_Name = "Boost";
     MoneyType m_Currency = MoneyType::Coin;
+
+    bool operator==(const Boost&) const = default;
 };

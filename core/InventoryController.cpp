@@ -3,85 +3,10 @@
 #include <charconv>
 
 #include "core/GameProps.h"
-
 #include "platform/engine/application.h"
 #include "platform/engine/log.h"
 #include "platform/engine/runtime.h"
 #include "platform/store/prefs.h"
-
-int InventoryController::CoinBalance = 0;
-int InventoryController::GemBalance = 0;
-int InventoryController::XPBalance = 0;
-int InventoryController::m_CommonBox = 0;
-int InventoryController::m_EpicBox = 0;
-int InventoryController::m_LegendaryBox = 0;
-int InventoryController::m_CommonKey = 0;
-int InventoryController::m_EpicKey = 0;
-int InventoryController::m_LegendaryKey = 0;
-int InventoryController::m_BoosterMP = 0;
-std::optional<PlayerData> InventoryController::m_PlayerData;
-bool InventoryController::m_IsSaving = false;
-std::string InventoryController::m_KVDInfo;
-int InventoryController::m_LootToOpen = -1;
-ShopTabID InventoryController::m_ShopTabToOpen = ShopTabID::Count;
-bool InventoryController::m_IsFreeLootBoxOpening = false;
-
-std::vector<Weapon> InventoryController::m_Weapons;
-std::vector<Skin> InventoryController::m_Skins;
-std::vector<Gear> InventoryController::m_HeadGears;
-std::vector<Gear> InventoryController::m_BodyGears;
-std::vector<Gear> InventoryController::m_FootGears;
-std::vector<Mission> InventoryController::m_Missions;
-std::vector<Boost> InventoryController::m_Boosts;
-std::vector<Rent> InventoryController::m_Rents;
-std::vector<PickUp> InventoryController::m_PickUp;
-Loot InventoryController::m_Loots;
-std::vector<DailyBonus> InventoryController::m_DailyBonus;
-
-float InventoryController::m_XPDelta = 5.0f;
-float InventoryController::m_CoinDelta = 25.0f;
-float InventoryController::m_GemDelta = 50.0f;
-std::vector<int> InventoryController::m_MissionRewardEXP = {10, 20, 40};
-int InventoryController::m_Holiday = -1;
-bool InventoryController::m_IsMonthlyTouramentOn = false;
-bool InventoryController::m_IsKillsOrPointsForMT = false;
-int InventoryController::m_MonthlyTournamentEndHour = 20;
-int InventoryController::m_WeeklyWeaponID = 0;
-float InventoryController::m_WeeklyRoundTime = 3.0f;
-std::string InventoryController::m_WeeklyMapName = "Desert";
-bool InventoryController::m_IsWeeklyTournamentOn = false;
-int InventoryController::m_WeeklyTournamentEndDay = 1;
-int InventoryController::m_WeeklyTournamentEndHour = 20;
-bool InventoryController::m_IsSale = false;
-bool InventoryController::m_IsPlayerLevelEnabled = true;
-int InventoryController::_DefCoins = 0;
-int InventoryController::_DefGems = 0;
-int InventoryController::_DefXP = 0;
-std::vector<int> InventoryController::m_DefaultWeapons;
-int InventoryController::m_IsDebugDB = 0;
-int InventoryController::m_DBUpdateTime = 30;
-std::vector<int> InventoryController::m_LevelValues;
-float InventoryController::m_MaxWeaponDamage = 0.0f;
-float InventoryController::m_MaxWeaponBulltes = 0.0f;
-float InventoryController::m_MaxWeaponFireRate = 0.0f;
-float InventoryController::m_MaxWeaponAccuracy = 0.0f;
-float InventoryController::m_MaxWeight = 0.0f;
-std::vector<int> InventoryController::m_IncomeBoosterPower;
-int InventoryController::m_IncomeBoosterDuration = 0;
-int InventoryController::m_CopyCatDelta = 10;
-float InventoryController::m_DamageMulForMobile = 1.35f;
-float InventoryController::m_MobileMovementSpeedMul = 1.0f;
-std::vector<int> InventoryController::m_DailyRewards;
-int InventoryController::m_CoinPrize = 0;
-int InventoryController::m_GemPrize = 0;
-int InventoryController::m_AdShowCount = 0;
-std::optional<AdsConform> InventoryController::m_iOSConform;
-std::optional<AdsConform> InventoryController::m_AndroidConform;
-bool InventoryController::m_IsAndroidHouseAdsOn = false;
-bool InventoryController::m_IsAmazonHouseAdsOn = false;
-bool InventoryController::m_IsIosHouseAdsOn = false;
-bool InventoryController::m_IsWSAHouseAdsOn = false;
-std::string InventoryController::m_PromoGameLink;
 
 namespace {
 
@@ -245,61 +170,7 @@ int InventoryController::GetPlayerLevel() {
 }
 
 void InventoryController::Reset() {
-    CoinBalance = GemBalance = XPBalance = 0;
-    m_CommonBox = m_EpicBox = m_LegendaryBox = 0;
-    m_CommonKey = m_EpicKey = m_LegendaryKey = 0;
-    m_BoosterMP = 0;
-    m_PlayerData.reset();
-    m_IsSaving = false;
-    m_KVDInfo.clear();
-    m_LootToOpen = -1;
-    m_ShopTabToOpen = ShopTabID::Count;
-    m_IsFreeLootBoxOpening = false;
-
-    m_Weapons.clear();
-    m_Skins.clear();
-    m_HeadGears.clear();
-    m_BodyGears.clear();
-    m_FootGears.clear();
-    m_Missions.clear();
-    m_Boosts.clear();
-    m_Rents.clear();
-    m_PickUp.clear();
-    m_Loots = Loot{};
-    m_DailyBonus.clear();
-
-    m_XPDelta = 5.0f;
-    m_CoinDelta = 25.0f;
-    m_GemDelta = 50.0f;
-    m_MissionRewardEXP = {10, 20, 40};
-    m_Holiday = -1;
-    m_IsMonthlyTouramentOn = false;
-    m_IsKillsOrPointsForMT = false;
-    m_MonthlyTournamentEndHour = 20;
-    m_WeeklyWeaponID = 0;
-    m_WeeklyRoundTime = 3.0f;
-    m_WeeklyMapName = "Desert";
-    m_IsWeeklyTournamentOn = false;
-    m_WeeklyTournamentEndDay = 1;
-    m_WeeklyTournamentEndHour = 20;
-    m_IsSale = false;
-    m_IsPlayerLevelEnabled = true;
-    _DefCoins = _DefGems = _DefXP = 0;
-    m_DefaultWeapons.clear();
-    m_IsDebugDB = 0;
-    m_DBUpdateTime = 30;
-    m_LevelValues.clear();
-    m_MaxWeaponDamage = m_MaxWeaponBulltes = m_MaxWeaponFireRate = 0.0f;
-    m_MaxWeaponAccuracy = m_MaxWeight = 0.0f;
-    m_IncomeBoosterPower.clear();
-    m_IncomeBoosterDuration = 0;
-    m_CopyCatDelta = 10;
-    m_DamageMulForMobile = 1.35f;
-    m_MobileMovementSpeedMul = 1.0f;
-    m_DailyRewards.clear();
-    m_CoinPrize = m_GemPrize = m_AdShowCount = 0;
-    m_iOSConform.reset();
-    m_AndroidConform.reset();
-    m_IsAndroidHouseAdsOn = m_IsAmazonHouseAdsOn = m_IsIosHouseAdsOn = m_IsWSAHouseAdsOn = false;
-    m_PromoGameLink.clear();
+    s_Live = InventoryLiveState{};
+    s_Catalogues = InventoryCatalogues{};
+    s_Tuning = TuningValues{};
 }

@@ -6,4 +6,6 @@
 struct Loot {
     std::vector<int> m_BoxPrice;
     std::vector<int> m_KeyPrice;
+
+    bool operator==(const Loot&) const = default;
 };

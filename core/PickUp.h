@@ -6,4 +6,6 @@
 struct PickUp {
     int m_BonusAmount = 10;
     std::string m_Name = "Pickup";
+
+    bool operator==(const PickUp&) const = default;
 };

@@ -230,8 +230,12 @@ void TableParsers::CreateGearsFromData(std::string_view _Gears) {
 }
 
 void TableParsers::CreateOtherData(std::string_view _Other) {
+    InventoryController::Tuning() = ParseOtherData(_Other, InventoryController::Tuning());
+}
+
+TuningValues TableParsers::ParseOtherData(std::string_view text, const TuningValues& current) {
     const std::string file = "Other.csv";
-    const std::vector<std::string_view> lines = SplitLines(_Other);
+    const std::vector<std::string_view> lines = SplitLines(text);
     if (lines.size() < static_cast<std::size_t>(kOtherLines)) {
         throw TableError(file, static_cast<int>(lines.size()) + 1, 0,
                          "the table needs " + std::to_string(kOtherLines) + " lines, it has " +
@@ -240,30 +244,30 @@ void TableParsers::CreateOtherData(std::string_view _Other) {
     std::vector<Row> rows;
     for (int i = 0; i < kOtherLines; ++i) rows.emplace_back(file, i, lines[i]);
 
-    // Read everything first, so a bad line leaves the previous values in place.
-    std::vector<PickUp> pickUps;
+    TuningValues t;
     for (int i = 0; i <= 2; ++i) {
         PickUp p;
         if (rows[i].Has(0)) p.m_Name = rows[i].Text(0);
         if (rows[i].Has(1)) p.m_BonusAmount = rows[i].Int(1);
-        pickUps.push_back(std::move(p));
+        t.m_PickUp.push_back(std::move(p));
     }
 
-    // Line 3: shares, and last of all an ad switch nothing reads.
-    AdsConform ios, android;
+    // Line 4: shares, and last of all an ad switch nothing reads.
     {
         const Row& r = rows[3];
+        AdsConform ios, android;
         const std::size_t shares = r.Count() - 1;
         if (shares > 0) ios.m_SecondShare = r.Int(0);
         if (shares > 1) ios.m_FirstShare = r.Int(1);
         if (shares > 2) android.m_SecondShare = r.Int(2);
         if (shares > 3) android.m_FirstShare = r.Int(3);
         (void)r.Int(r.Count() - 1);
+        t.m_iOSConform = ios;
+        t.m_AndroidConform = android;
     }
 
-    const int holiday = rows[4].WholeInt();
+    t.m_Holiday = rows[4].WholeInt();
 
-    std::vector<Boost> boosts;
     for (int i = 5; i <= 10; ++i) {
         const Row& r = rows[i];
         Boost b;
@@ -272,141 +276,99 @@ void TableParsers::CreateOtherData(std::string_view _Other) {
         if (r.Has(2)) b.m_BoostDuration = 1.0f;  // every boost lasts an hour, whatever it says
         if (r.Has(3)) b.m_Currency = static_cast<MoneyType>(r.Int(3));
         if (r.Has(4)) b.m_BuyPrice = r.Int(4);
-        boosts.push_back(std::move(b));
+        t.m_Boosts.push_back(std::move(b));
     }
 
-    std::vector<Rent> rents;
     for (int i = 11; i <= 13; ++i) {
         const Row& r = rows[i];
         Rent rent;
         rent.m_ItemName = r.Text(0);
         if (r.Has(1)) rent.m_RentDuration = r.Float(1);
-        if (!rent.m_ItemName.empty() && rent.m_RentDuration > 0) rents.push_back(std::move(rent));
+        if (!rent.m_ItemName.empty() && rent.m_RentDuration > 0)
+            t.m_Rents.push_back(std::move(rent));
     }
 
     const Row& weekly = rows[14];
     weekly.Require(6, "the weekly tournament");
-    const int weeklyWeapon = weekly.Int(0);
-    const float weeklyRoundTime = weekly.Float(1);
+    t.m_WeeklyWeaponID = weekly.Int(0);
+    t.m_WeeklyRoundTime = weekly.Float(1);
     const std::string weeklyMap = weekly.Text(2);
-    const bool weeklyOn = weekly.Int(3) == 1;
-    const int weeklyEndHour = weekly.Int(4);
-    const int weeklyEndDay = weekly.Int(5);
+    t.m_IsWeeklyTournamentOn = weekly.Int(3) == 1;
+    t.m_WeeklyTournamentEndHour = weekly.Int(4);
+    t.m_WeeklyTournamentEndDay = weekly.Int(5);
 
     const Row& monthly = rows[15];
     monthly.Require(4, "the monthly tournament");
-    const bool killsOrPoints = monthly.Int(0) == 1;
-    const bool monthlyOn = monthly.Int(1) == 1;
-    const int monthlyEndHour = monthly.Int(2);
-    const float damageMul = monthly.Float(3);
+    t.m_IsKillsOrPointsForMT = monthly.Int(0) == 1;
+    t.m_IsMonthlyTouramentOn = monthly.Int(1) == 1;
+    t.m_MonthlyTournamentEndHour = monthly.Int(2);
+    t.m_DamageMulForMobile = monthly.Float(3);
 
     const Row& deltas = rows[16];
     deltas.Require(6, "the prize divisors and mission experience");
-    const float xpDelta = deltas.Float(0);
-    const float coinDelta = deltas.Float(1);
-    const float gemDelta = deltas.Float(2);
+    t.m_XPDelta = deltas.Float(0);
+    t.m_CoinDelta = deltas.Float(1);
+    t.m_GemDelta = deltas.Float(2);
     // Match prizes divide by these.
     for (std::size_t c = 0; c < 3; ++c) {
         if (deltas.Float(c) == 0) throw deltas.Error(static_cast<int>(c) + 1, "a divisor of 0");
     }
-    const std::vector<int> missionExp = {deltas.Int(3), deltas.Int(4), deltas.Int(5)};
+    t.m_MissionRewardEXP = {deltas.Int(3), deltas.Int(4), deltas.Int(5)};
 
     const Row& defs = rows[17];
     defs.Require(14, "the new-profile defaults");
-    const bool isSale = defs.Int(0) != 0;
+    t.m_IsSale = defs.Int(0) != 0;
     (void)defs.Int(1);
-    const int defCoins = defs.Int(2);
-    const int defGems = defs.Int(3);
-    const int defXP = defs.Int(4);
-    std::vector<int> defaultWeapons;
-    for (std::size_t c = 5; c <= 10; ++c) defaultWeapons.push_back(defs.Int(c));
-    const int debugDB = defs.Int(11);
-    const int dbUpdateTime = defs.Int(12);
-    const bool levelEnabled = defs.Int(13) != 0;
+    t._DefCoins = defs.Int(2);
+    t._DefGems = defs.Int(3);
+    t._DefXP = defs.Int(4);
+    for (std::size_t c = 5; c <= 10; ++c) t.m_DefaultWeapons.push_back(defs.Int(c));
+    t.m_IsDebugDB = defs.Int(11);
+    t.m_DBUpdateTime = defs.Int(12);
+    t.m_IsPlayerLevelEnabled = defs.Int(13) != 0;
 
-    const std::vector<int> levelValues = rows[18].Ints();
+    t.m_LevelValues = rows[18].Ints();
 
     const Row& maxima = rows[19];
     maxima.Require(5, "the weapon stat maxima");
-    const float maxDamage = maxima.Float(0), maxBullets = maxima.Float(1),
-                maxFireRate = maxima.Float(2), maxAccuracy = maxima.Float(3),
-                maxWeight = maxima.Float(4);
+    t.m_MaxWeaponDamage = maxima.Float(0);
+    t.m_MaxWeaponBulltes = maxima.Float(1);
+    t.m_MaxWeaponFireRate = maxima.Float(2);
+    t.m_MaxWeaponAccuracy = maxima.Float(3);
+    t.m_MaxWeight = maxima.Float(4);
 
-    Loot loot;
-    loot.m_BoxPrice = rows[20].Ints();
-    loot.m_KeyPrice = rows[21].Ints();
-    const std::vector<int> incomePower = rows[22].Ints();
-    const int incomeDuration = rows[23].WholeInt();
-    const int copyCatDelta = rows[24].WholeInt();
-    if (copyCatDelta == 0) throw rows[24].Error(1, "a divisor of 0");
-    const float movementMul = rows[25].WholeFloat();
-    const std::vector<int> dailyRewards = rows[26].Ints();
+    t.m_Loots.m_BoxPrice = rows[20].Ints();
+    t.m_Loots.m_KeyPrice = rows[21].Ints();
+    t.m_IncomeBoosterPower = rows[22].Ints();
+    t.m_IncomeBoosterDuration = rows[23].WholeInt();
+    t.m_CopyCatDelta = rows[24].WholeInt();
+    if (t.m_CopyCatDelta == 0) throw rows[24].Error(1, "a divisor of 0");
+    t.m_MobileMovementSpeedMul = rows[25].WholeFloat();
+    t.m_DailyRewards = rows[26].Ints();
 
     const Row& prizes = rows[27];
     prizes.Require(3, "the video prizes");
-    const int coinPrize = prizes.Int(0), gemPrize = prizes.Int(1), adShowCount = prizes.Int(2);
+    t.m_CoinPrize = prizes.Int(0);
+    t.m_GemPrize = prizes.Int(1);
+    t.m_AdShowCount = prizes.Int(2);
 
     const Row& ads = rows[28];
     ads.Require(5, "the house ads");
     // Only the exact text "1" turns a house ad on.
-    const bool androidAds = ads.Text(0) == "1", amazonAds = ads.Text(1) == "1",
-               iosAds = ads.Text(2) == "1", wsaAds = ads.Text(3) == "1";
-    const std::string promo = ads.Text(4);
+    t.m_IsAndroidHouseAdsOn = ads.Text(0) == "1";
+    t.m_IsAmazonHouseAdsOn = ads.Text(1) == "1";
+    t.m_IsIosHouseAdsOn = ads.Text(2) == "1";
+    t.m_IsWSAHouseAdsOn = ads.Text(3) == "1";
+    t.m_PromoGameLink = ads.Text(4);
 
-    using IC = InventoryController;
-    IC::m_PickUp = std::move(pickUps);
-    IC::m_iOSConform = ios;
-    IC::m_AndroidConform = android;
-    IC::m_Holiday = holiday;
-    IC::m_Boosts = std::move(boosts);
-    IC::m_Rents = std::move(rents);
-    IC::m_WeeklyWeaponID = weeklyWeapon;
-    IC::m_WeeklyRoundTime = weeklyRoundTime;
     // The name picks the scene a weekly room loads: only a real map may.
     if (GameProps::IsMapName(weeklyMap)) {
-        IC::m_WeeklyMapName = weeklyMap;
+        t.m_WeeklyMapName = weeklyMap;
     } else {
+        t.m_WeeklyMapName = current.m_WeeklyMapName;
         engine::Log::Warning(Describe(
             file, 15, 3,
-            "\"" + weeklyMap + "\" is not a map; keeping \"" + IC::m_WeeklyMapName + "\""));
+            "\"" + weeklyMap + "\" is not a map; keeping \"" + current.m_WeeklyMapName + "\""));
     }
-    IC::m_IsWeeklyTournamentOn = weeklyOn;
-    IC::m_WeeklyTournamentEndHour = weeklyEndHour;
-    IC::m_WeeklyTournamentEndDay = weeklyEndDay;
-    IC::m_IsKillsOrPointsForMT = killsOrPoints;
-    IC::m_IsMonthlyTouramentOn = monthlyOn;
-    IC::m_MonthlyTournamentEndHour = monthlyEndHour;
-    IC::m_DamageMulForMobile = damageMul;
-    IC::m_XPDelta = xpDelta;
-    IC::m_CoinDelta = coinDelta;
-    IC::m_GemDelta = gemDelta;
-    IC::m_MissionRewardEXP = missionExp;
-    IC::m_IsSale = isSale;
-    IC::_DefCoins = defCoins;
-    IC::_DefGems = defGems;
-    IC::_DefXP = defXP;
-    IC::m_DefaultWeapons = std::move(defaultWeapons);
-    IC::m_IsDebugDB = debugDB;
-    IC::m_DBUpdateTime = dbUpdateTime;
-    IC::m_IsPlayerLevelEnabled = levelEnabled;
-    IC::m_LevelValues = levelValues;
-    IC::m_MaxWeaponDamage = maxDamage;
-    IC::m_MaxWeaponBulltes = maxBullets;
-    IC::m_MaxWeaponFireRate = maxFireRate;
-    IC::m_MaxWeaponAccuracy = maxAccuracy;
-    IC::m_MaxWeight = maxWeight;
-    IC::m_Loots = std::move(loot);
-    IC::m_IncomeBoosterPower = incomePower;
-    IC::m_IncomeBoosterDuration = incomeDuration;
-    IC::m_CopyCatDelta = copyCatDelta;
-    IC::m_MobileMovementSpeedMul = movementMul;
-    IC::m_DailyRewards = dailyRewards;
-    IC::m_CoinPrize = coinPrize;
-    IC::m_GemPrize = gemPrize;
-    IC::m_AdShowCount = adShowCount;
-    IC::m_IsAndroidHouseAdsOn = androidAds;
-    IC::m_IsAmazonHouseAdsOn = amazonAds;
-    IC::m_IsIosHouseAdsOn = iosAds;
-    IC::m_IsWSAHouseAdsOn = wsaAds;
-    IC::m_PromoGameLink = promo;
+    return t;
 }

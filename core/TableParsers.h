@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/TuningValues.h"
+
 // A downloaded table that cannot be used as laid out. Line and column count from 1
 // (column 0: the line as a whole).
 class TableError : public std::runtime_error {
@@ -36,4 +38,6 @@ public:
     static void CreateMissionsFromData(std::string_view _Missions);
     static void CreateGearsFromData(std::string_view _Gears);
     static void CreateOtherData(std::string_view _Other);
+    // The values "Other.csv" sets; `current` gives what a line that may be ignored keeps.
+    static TuningValues ParseOtherData(std::string_view text, const TuningValues& current);
 };

@@ -365,6 +365,22 @@ TEST_F(TablesTest, TrailingLineBreakChangesNothing) {
     EXPECT_EQ(IC::m_PromoGameLink, "com.vask.promo");
 }
 
+TEST_F(TablesTest, TuningTableIsOneValueThatResetRestores) {
+    const TuningValues parsed = TableParsers::ParseOtherData(Lines(OtherLines()), IC::Tuning());
+    EXPECT_EQ(IC::Tuning(), TuningValues{});  // parsing alone changes nothing
+    EXPECT_EQ(parsed.m_CopyCatDelta, 8);
+    EXPECT_EQ(parsed.m_DefaultWeapons, (std::vector<int>{0, 1, 7, 3, 4, 8}));
+
+    TableParsers::CreateOtherData(Lines(OtherLines()));
+    EXPECT_EQ(IC::Tuning(), parsed);
+    EXPECT_EQ(IC::m_CopyCatDelta, 8);
+
+    IC::Reset();
+    EXPECT_EQ(IC::Tuning(), TuningValues{});
+    EXPECT_FLOAT_EQ(IC::m_XPDelta, 5.0f);
+    EXPECT_EQ(IC::m_WeeklyMapName, "Desert");
+}
+
 TEST_F(TablesTest, ASecondParseReplacesTheLists) {
     TableParsers::CreateSkinsFromData("0,0,A,0,0\n0,0,B,0,0\n");
     TableParsers::CreateSkinsFromData("0,0,C,0,0\n");
