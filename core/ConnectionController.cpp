@@ -9,6 +9,7 @@
 #include "core/GameServicesController.h"
 #include "core/InventoryController.h"
 #include "core/ItemContainer.h"
+#include "core/ProcessReset.h"
 #include "core/TableParsers.h"
 #include "core/TimeBaseItemsController.h"
 #include "core/UsersController.h"
@@ -40,16 +41,13 @@ struct AnalyticsResult {
 };
 AnalyticsResult g_Analytics;
 
-const bool kResetRegistered = [] {
-    engine::OnReset([] {
-        g_AchievementsBuilt = false;
-        ConnectionController::m_SetAchievements = nullptr;
-        ConnectionController::m_OnStopped = nullptr;
-        ++g_Analytics.generation;
-        g_Analytics.arrived = false;
-    });
-    return true;
-}();
+const ProcessReset kReset([] {
+    g_AchievementsBuilt = false;
+    ConnectionController::m_SetAchievements = nullptr;
+    ConnectionController::m_OnStopped = nullptr;
+    ++g_Analytics.generation;
+    g_Analytics.arrived = false;
+});
 
 void ApplyAnalyticsResult() {
     if (!g_Analytics.arrived.exchange(false)) return;
@@ -123,7 +121,6 @@ void ConnectionController::BindMethods(engine::MethodTable& t) {
 // --- set-up ---------------------------------------------------------------------------------
 
 void ConnectionController::Awake() {
-    (void)kResetRegistered;
     engine::Application::SetSleepTimeout(-1);
     CreateServices();
     if (!g_AchievementsBuilt && m_SetAchievements) {

@@ -1,6 +1,7 @@
 #include "core/FBController.h"
 
 #include "core/GameProps.h"
+#include "core/ProcessReset.h"
 #include "core/UsersController.h"
 #include "platform/services/social_login.h"
 #include "platform/store/prefs.h"
@@ -8,16 +9,12 @@
 FBController::MainMenu FBController::m_MainMenu;
 
 namespace {
-const bool kResetRegistered = [] {
-    engine::OnReset([] { FBController::m_MainMenu = {}; });
-    return true;
-}();
+const ProcessReset kReset([] { FBController::m_MainMenu = {}; });
 }  // namespace
 
 using services::SocialLogin;
 
 void FBController::RegisterTemplate() {
-    (void)kResetRegistered;
     engine::Templates::Register(kTemplateName, [] {
         engine::GameObject* go = engine::GameObject::Create(kTemplateName);
         go->AddComponent<FBController>();

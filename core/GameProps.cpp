@@ -7,6 +7,7 @@
 
 #include "core/GameSettings.h"
 #include "core/InventoryController.h"
+#include "core/ProcessReset.h"
 #include "platform/engine/random.h"
 #include "platform/engine/runtime.h"
 #include "platform/input/input.h"
@@ -32,10 +33,7 @@ namespace {
 // Wiring, not state: survives Reset like the match code that set it.
 GameProps::RoundLengthSource s_RoundLengthSource = nullptr;
 
-const bool kResetRegistered = [] {
-    engine::OnReset([] { GameProps::Reset(); });
-    return true;
-}();
+const ProcessReset kReset([] { GameProps::Reset(); });
 
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
@@ -388,7 +386,6 @@ void GameProps::Quicksort(std::vector<int>& elements, int left, int right) {
 }
 
 void GameProps::Reset() {
-    (void)kResetRegistered;
     m_LastMapName.clear();
     m_AnalyticsIsReady = false;
     m_EnoughPlayer = -1;

@@ -2,20 +2,17 @@
 #include "core/GameProps.h"
 #include "core/GameServicesProps.h"
 #include "core/KVDAchievement.h"
+#include "core/ProcessReset.h"
 #include "platform/engine/runtime.h"
 
 std::optional<std::vector<KVDAchievement>> KVDAchievementTable::m_KVDAchievement;
 
 namespace {
 // A test starts from a fresh process, without the table.
-const bool kResetRegistered = [] {
-    engine::OnReset([] { KVDAchievementTable::m_KVDAchievement.reset(); });
-    return true;
-}();
+const ProcessReset kReset([] { KVDAchievementTable::m_KVDAchievement.reset(); });
 }  // namespace
 
 void KVDAchievementTable::SetAchievements() {
-    (void)kResetRegistered;
     if (m_KVDAchievement) return;
     using A = AchievementType;
     using P = GameServicesProps;

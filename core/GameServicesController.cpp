@@ -7,17 +7,7 @@
 #include "core/KVDAchievement.h"
 #include "platform/services/games_service.h"
 
-GameServicesController* GameServicesController::instance = nullptr;
-
-namespace {
-const bool kResetRegistered = [] {
-    engine::OnReset([] { GameServicesController::instance = nullptr; });
-    return true;
-}();
-}  // namespace
-
 void GameServicesController::RegisterTemplate() {
-    (void)kResetRegistered;
     engine::Templates::Register(kTemplateName, [] {
         engine::GameObject* go = engine::GameObject::Create(kTemplateName);
         go->AddComponent<GameServicesController>();
@@ -27,7 +17,7 @@ void GameServicesController::RegisterTemplate() {
 }
 
 void GameServicesController::Start() {
-    if (!instance) instance = this;
+    ClaimIfFree(this);
     engine::Object::DontDestroyOnLoad(&gameObject());
     services::GamesService::Configure();
     services::GamesService::Initialize();
@@ -38,7 +28,7 @@ void GameServicesController::Start() {
 }
 
 void GameServicesController::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    Release(this);
 }
 
 void GameServicesController::CheckForAchievments(AchievementType aType, int _CurrentValue) {

@@ -3,14 +3,16 @@
 #include <string>
 
 #include "core/GameProps.h"
+#include "core/SceneSingleton.h"
 #include "platform/engine/engine.h"
 
 // The game's side of the online-games service: sign-in at start, achievements unlocked by
 // exact statistic values, the two leaderboard scores and the service's own screens. One per
 // process, on an object kept across scene loads.
-class GameServicesController : public engine::Component {
+class GameServicesController : public engine::Component,
+                               private SceneSingleton<GameServicesController> {
 public:
-    static GameServicesController* instance;
+    static inline GameServicesController*& instance = s_Instance;
 
     static constexpr const char* kTemplateName = "GameServicesController";
     // The object template the start-up scene creates the wrapper from; also hands the

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "core/GameProps.h"
+#include "core/ProcessReset.h"
 #include "platform/engine/application.h"
 #include "platform/engine/log.h"
 #include "platform/engine/runtime.h"
@@ -10,10 +11,7 @@
 
 namespace {
 
-const bool kResetRegistered = [] {
-    engine::OnReset([] { InventoryController::Reset(); });
-    return true;
-}();
+const ProcessReset kReset([] { InventoryController::Reset(); });
 
 // Clears m_IsSaving however the save ends, so one failure cannot block every later save.
 struct SavingFlag {
@@ -42,7 +40,6 @@ void PadTo(std::optional<std::vector<T>>& list, std::size_t size, const T& fill)
 void InventoryController::Save() {
     if (m_IsSaving || !m_PlayerData) return;
     SavingFlag saving(m_IsSaving);
-    (void)kResetRegistered;
 
     PlayerData& p = *m_PlayerData;
     p.m_CoinsCount = CoinBalance;
@@ -80,7 +77,6 @@ void InventoryController::RepairLists(PlayerData& p) {
 }
 
 void InventoryController::Load() {
-    (void)kResetRegistered;
     bool loaded = false;
     while (store::Prefs::HasKey(kSaveKey)) {
         std::optional<PlayerData> parsed =

@@ -6,14 +6,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/runtime.h"
 
-ItemContainer* ItemContainer::m_Instance = nullptr;
-
 namespace {
-
-const bool kResetRegistered = [] {
-    engine::OnReset([] { ItemContainer::m_Instance = nullptr; });
-    return true;
-}();
 
 std::vector<std::string> Numbered(const char* prefix, int count) {
     std::vector<std::string> out;
@@ -255,7 +248,6 @@ const std::vector<std::string>& ItemContainer::FlagNames() {
 }
 
 void ItemContainer::RegisterTemplate() {
-    (void)kResetRegistered;
     engine::Templates::Register(kTemplateName, [] {
         engine::GameObject* go = engine::GameObject::Create(kTemplateName);
         go->AddComponent<ItemContainer>()->FillDefaultAssets();
@@ -281,12 +273,12 @@ void ItemContainer::FillDefaultAssets() {
 }
 
 void ItemContainer::Awake() {
-    m_Instance = this;
+    Claim(this);
     engine::Object::DontDestroyOnLoad(&gameObject());
 }
 
 void ItemContainer::OnDestroy() {
-    if (m_Instance == this) m_Instance = nullptr;
+    Release(this);
 }
 
 const engine::Material& ItemContainer::GetPlayerSkin(int _ID) const {

@@ -4,13 +4,14 @@
 #include <string_view>
 #include <vector>
 
+#include "core/SceneSingleton.h"
 #include "platform/engine/component.h"
 #include "platform/engine/rendering.h"
 
 // The registry of visual assets by catalogue id: skin materials, gear, skin and weapon
 // icons, and the flag textures (a texture's name is its flag's name). Sprites and textures
 // are known by name. Lives on a persistent object made from the "ItemContainer" template.
-class ItemContainer : public engine::Component {
+class ItemContainer : public engine::Component, private SceneSingleton<ItemContainer> {
 public:
     static constexpr const char* kTemplateName = "ItemContainer";
     // Room for every id the tables may name; the shipped tables stay within these.
@@ -19,7 +20,7 @@ public:
     static constexpr int kWeaponCapacity = 47;
     static constexpr int kDefaultFlag = 218;
 
-    static ItemContainer* m_Instance;
+    static inline ItemContainer*& m_Instance = s_Instance;
 
     std::string m_ClearSprite;
     std::vector<engine::Material> m_PlayerSkins;

@@ -4,14 +4,7 @@
 
 #include "core/InventoryController.h"
 
-SoundManager* SoundManager::Instance = nullptr;
-
 namespace {
-
-const bool kResetRegistered = [] {
-    engine::OnReset([] { SoundManager::Instance = nullptr; });
-    return true;
-}();
 
 bool IsMusicOn() {
     return InventoryController::m_PlayerData && InventoryController::m_PlayerData->m_IsMusic;
@@ -50,7 +43,6 @@ bool InRange(const std::vector<T>& list, int index, const char* what) {
 }  // namespace
 
 void SoundManager::RegisterTemplate() {
-    (void)kResetRegistered;
     engine::Templates::Register(kTemplateName, [] {
         engine::GameObject* root = engine::GameObject::Create(kObjectName);
         auto* m = root->AddComponent<SoundManager>();
@@ -90,7 +82,7 @@ void SoundManager::BindMethods(engine::MethodTable& table) {
 }
 
 void SoundManager::Awake() {
-    Instance = this;
+    Claim(this);
     // The name the main menu looks for before it makes another.
     gameObject().SetName(kObjectName);
 }
@@ -101,7 +93,7 @@ void SoundManager::Start() {
 }
 
 void SoundManager::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    Release(this);
 }
 
 // --- music ----------------------------------------------------------------------------------

@@ -3,15 +3,16 @@
 #include <string>
 #include <vector>
 
+#include "core/SceneSingleton.h"
 #include "platform/audio/audio.h"
 #include "platform/engine/engine.h"
 
 // The game's named sounds. Every operation obeys the player's settings in the profile
 // (music, effects), so callers never test them. The click, buy and match-start sounds
 // return their length: menus wait that long before the action a tap starts.
-class SoundManager : public engine::Component {
+class SoundManager : public engine::Component, private SceneSingleton<SoundManager> {
 public:
-    static SoundManager* Instance;
+    static inline SoundManager*& Instance = s_Instance;
 
     static constexpr const char* kObjectName = "SoundManager";
     static constexpr const char* kTemplateName = "SoundManager";

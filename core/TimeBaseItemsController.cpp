@@ -3,11 +3,11 @@
 #include "core/GameProps.h"
 #include "core/InventoryController.h"
 #include "core/LocalNotificationController.h"
+#include "core/ProcessReset.h"
 #include "core/UsersController.h"
 #include "platform/net/network.h"
 #include "platform/services/notifications.h"
 
-TimeBaseItemsController* TimeBaseItemsController::instance = nullptr;
 TimeBaseItemsController::MatchHooks TimeBaseItemsController::m_Match;
 
 namespace {
@@ -18,13 +18,7 @@ constexpr std::int64_t kVideoWindowSeconds = 8 * 3600;
 constexpr double kHalfDay = 43200;
 constexpr double kDay = 86400;
 
-const bool kResetRegistered = [] {
-    engine::OnReset([] {
-        TimeBaseItemsController::instance = nullptr;
-        TimeBaseItemsController::m_Match = {};
-    });
-    return true;
-}();
+const ProcessReset kReset([] { TimeBaseItemsController::m_Match = {}; });
 
 bool InConnection() {
     return engine::SceneManager::ActiveSceneName() == kConnectionScene;
@@ -59,7 +53,6 @@ std::optional<std::string> ServerClock::Advance(const std::string& text, std::in
 // --- the controller -------------------------------------------------------------------------
 
 TimeBaseItemsController* TimeBaseItemsController::Instance() {
-    (void)kResetRegistered;
     if (instance && !instance->IsDestroyed()) return instance;
     engine::GameObject* go = engine::GameObject::Find(kObjectName);
     if (!go) go = engine::GameObject::Create(kObjectName);
@@ -78,7 +71,7 @@ void TimeBaseItemsController::BindMethods(engine::MethodTable& t) {
 }
 
 void TimeBaseItemsController::Awake() {
-    if (!instance) instance = this;
+    ClaimIfFree(this);
 }
 
 void TimeBaseItemsController::Start() {
@@ -86,7 +79,7 @@ void TimeBaseItemsController::Start() {
 }
 
 void TimeBaseItemsController::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    Release(this);
 }
 
 bool TimeBaseItemsController::InRoom() {

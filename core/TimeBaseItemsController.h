@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/DateTime.h"
+#include "core/SceneSingleton.h"
 #include "platform/engine/engine.h"
 #include "platform/http/web_request.h"
 
@@ -24,12 +25,13 @@ public:
 // Process-wide keeper of the server time and status: polls both every 10 seconds from each
 // main-menu start, expires boosts and steps the income booster on server time, and on
 // pause saves, leaves any match and schedules the notifications that call the player back.
-class TimeBaseItemsController : public engine::Component {
+class TimeBaseItemsController : public engine::Component,
+                                private SceneSingleton<TimeBaseItemsController> {
 public:
     static constexpr const char* kObjectName = "TimeBaseItemsController";
     static constexpr float kPollSeconds = 10.0f;
 
-    static TimeBaseItemsController* instance;
+    static inline TimeBaseItemsController*& instance = s_Instance;
     // Found by name, or made on first use. Kept across scene loads from the moment it
     // exists, so a scene load in the frame that creates it cannot take it away.
     static TimeBaseItemsController* Instance();

@@ -3,22 +3,16 @@
 #include "core/ApiRequest.h"
 #include "core/GameProps.h"
 #include "core/InventoryController.h"
+#include "core/ProcessReset.h"
 #include "platform/http/url.h"
 #include "platform/http/web_request.h"
 #include "platform/store/prefs.h"
 
-UsersController* UsersController::_Instance = nullptr;
 UsersController::Screens UsersController::m_Screens;
 
 namespace {
 
-const bool kResetRegistered = [] {
-    engine::OnReset([] {
-        UsersController::_Instance = nullptr;
-        UsersController::m_Screens = {};
-    });
-    return true;
-}();
+const ProcessReset kReset([] { UsersController::m_Screens = {}; });
 
 constexpr std::string_view kServerFunctionNames[] = {
     "QV_UpdateStatus", "QV_UpdateUser",         "QV_UpdateMonthlyPoints", "QV_UpdateWeeklyPoints",
@@ -93,15 +87,14 @@ void UsersController::BindMethods(engine::MethodTable& t) {
 }
 
 void UsersController::Awake() {
-    (void)kResetRegistered;
-    _Instance = this;
+    Claim(this);
     engine::Object::DontDestroyOnLoad(&gameObject());
     m_FBID = store::Prefs::GetString(kFBIDKey, "");
     m_DeviceID = engine::Device::UniqueIdentifier();
 }
 
 void UsersController::OnDestroy() {
-    if (_Instance == this) _Instance = nullptr;
+    Release(this);
 }
 
 // --- requests -------------------------------------------------------------------------------

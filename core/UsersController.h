@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/SceneSingleton.h"
 #include "core/Users.h"
 #include "platform/engine/engine.h"
 
@@ -43,9 +44,9 @@ std::string_view ToString(PostFunctionName name);
 // The game's client of its web API: the account step of start-up, the account and status
 // posts, the tournament posts and clears, and the leaderboards. One per process, on an
 // object kept across scene loads.
-class UsersController : public engine::Component {
+class UsersController : public engine::Component, private SceneSingleton<UsersController> {
 public:
-    static UsersController* _Instance;
+    static inline UsersController*& _Instance = s_Instance;
 
     std::string m_FBID;      // the account in use; from the preference until GetUser
     std::string m_DeviceID;  // this device's unique identifier

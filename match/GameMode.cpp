@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/GameProps.h"
+#include "core/ProcessReset.h"
 #include "match/GM_CTF.h"
 #include "match/GM_DM.h"
 #include "match/GM_PUBG.h"
@@ -20,14 +21,11 @@ std::vector<GameMode::FlagHome> (*GameMode::FindFlags)() = &GameMode::FindFlagsO
 namespace {
 
 // The round lengths outlive rooms and scenes; only a fresh process starts them at 300.
-const bool kResetRegistered = [] {
-    engine::OnReset([] {
-        GM_CTF::TotalRoundTime = GM_DM::TotalRoundTime = GM_TDM::TotalRoundTime =
-            GM_Psycho::TotalRoundTime = GM_PUBG::TotalRoundTime = 300;
-        GameMode::FindFlags = &GameMode::FindFlagsOfMapBases;
-    });
-    return true;
-}();
+const ProcessReset kReset([] {
+    GM_CTF::TotalRoundTime = GM_DM::TotalRoundTime = GM_TDM::TotalRoundTime =
+        GM_Psycho::TotalRoundTime = GM_PUBG::TotalRoundTime = 300;
+    GameMode::FindFlags = &GameMode::FindFlagsOfMapBases;
+});
 
 const net::Hashtable* RoomTable() {
     return RoomProps::CurrentRoomProperties();

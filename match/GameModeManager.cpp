@@ -10,14 +10,9 @@
 #include "match/RoomProps.h"
 #include "platform/net/network.h"
 
-GameModeManager* GameModeManager::Instance = nullptr;
-
 namespace {
-const bool kResetRegistered = [] {
-    engine::OnReset([] { GameModeManager::Instance = nullptr; });
-    GameProps::SetRoundLengthSource(&GameModeManager::SelectedRoundLength);
-    return true;
-}();
+const bool kRoundLengthRegistered =
+    (GameProps::SetRoundLengthSource(&GameModeManager::SelectedRoundLength), true);
 }  // namespace
 
 GameMode* GameModeManager::CurrentGamemode() {
@@ -54,7 +49,7 @@ void GameModeManager::InitiateSelectedGamemode() {
 }
 
 void GameModeManager::Awake() {
-    Instance = this;
+    Claim(this);
     const net::Room* room = net::Network::CurrentRoom();
     m_RoomName = room ? room->name : std::string();
     m_Gamemodes = {gameObject().GetComponent<GM_CTF>(), gameObject().GetComponent<GM_DM>(),
@@ -79,5 +74,5 @@ void GameModeManager::Awake() {
 }
 
 void GameModeManager::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    Release(this);
 }

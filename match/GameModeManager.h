@@ -4,11 +4,12 @@
 #include <array>
 #include <string>
 
+#include "core/SceneSingleton.h"
 #include "match/GameMode.h"
 
-class GameModeManager : public engine::Component {
+class GameModeManager : public engine::Component, private SceneSingleton<GameModeManager> {
 public:
-    static GameModeManager* Instance;
+    static inline GameModeManager*& Instance = s_Instance;
 
     GameType SelectedGameType = GameType::Count;
     std::string m_RoomName;

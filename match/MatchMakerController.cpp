@@ -11,14 +11,7 @@
 #include "match/RoomProps.h"
 #include "platform/net/network.h"
 
-MatchMakerController* MatchMakerController::_Instance = nullptr;
-
 namespace {
-
-const bool kResetRegistered = [] {
-    engine::OnReset([] { MatchMakerController::_Instance = nullptr; });
-    return true;
-}();
 
 float ReadRoomLevel() {
     const net::Hashtable* props = RoomProps::CurrentRoomProperties();
@@ -46,7 +39,7 @@ void MatchMakerController::BindRpcs(net::RpcTable& table) {
 }
 
 void MatchMakerController::Awake() {
-    _Instance = this;
+    Claim(this);
 }
 
 void MatchMakerController::Start() {
@@ -56,7 +49,7 @@ void MatchMakerController::Start() {
 }
 
 void MatchMakerController::OnDestroy() {
-    if (_Instance == this) _Instance = nullptr;
+    Release(this);
 }
 
 void MatchMakerController::SetPlayerLevelToRoom(int16_t PlayerID, uint8_t Level,

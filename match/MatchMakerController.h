@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/SceneSingleton.h"
 #include "platform/net/network_view.h"
 
 struct PlayerLevelLinker {
@@ -12,9 +13,10 @@ struct PlayerLevelLinker {
     int m_PlayerLevel = 0;
 };
 
-class MatchMakerController : public net::NetworkBehaviour {
+class MatchMakerController : public net::NetworkBehaviour,
+                             private SceneSingleton<MatchMakerController> {
 public:
-    static MatchMakerController* _Instance;
+    static inline MatchMakerController*& _Instance = s_Instance;
 
     // Exists on the master from the first report after a round start to "ClearPlayerList".
     std::optional<std::vector<PlayerLevelLinker>> m_PlayerLevelLinker;

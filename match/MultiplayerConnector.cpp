@@ -2,6 +2,7 @@
 
 #include "core/GameProps.h"
 #include "core/InventoryController.h"
+#include "core/ProcessReset.h"
 #include "core/SoundManager.h"
 #include "core/TimeBaseItemsController.h"
 #include "match/GameType.h"
@@ -11,18 +12,11 @@
 #include "platform/net/network.h"
 #include "platform/script/events.h"
 
-MultiplayerConnector* MultiplayerConnector::instance = nullptr;
 std::function<void()> MultiplayerConnector::m_ResetRoundMissions;
 
 namespace {
 
-const bool kResetRegistered = [] {
-    engine::OnReset([] {
-        MultiplayerConnector::instance = nullptr;
-        MultiplayerConnector::m_ResetRoundMissions = {};
-    });
-    return true;
-}();
+const ProcessReset kReset([] { MultiplayerConnector::m_ResetRoundMissions = {}; });
 
 constexpr const char* kMainMenu = "MainMenu";
 constexpr const char* kShop = "Shop";
@@ -66,7 +60,7 @@ void MultiplayerConnector::BindMethods(engine::MethodTable& table) {
 }
 
 void MultiplayerConnector::Awake() {
-    if (!instance) instance = this;
+    ClaimIfFree(this);
     // Kept from the moment it exists, so a scene load in the frame that made it cannot
     // take it away or go unseen.
     engine::Object::DontDestroyOnLoad(&gameObject());
@@ -82,7 +76,7 @@ void MultiplayerConnector::OnDestroy() {
     net::Network::RemoveCallbackTarget(this);
     if (m_SceneLoadedHandler) engine::SceneManager::RemoveSceneLoaded(m_SceneLoadedHandler);
     m_SceneLoadedHandler = 0;
-    if (instance == this) instance = nullptr;
+    Release(this);
 }
 
 void MultiplayerConnector::HookSceneLoads() {

@@ -6,14 +6,17 @@
 #include <functional>
 #include <string>
 
+#include "core/SceneSingleton.h"
 #include "platform/engine/engine.h"
 #include "platform/net/client.h"
 
-class MultiplayerConnector : public engine::Component, public net::ClientListener {
+class MultiplayerConnector : public engine::Component,
+                             public net::ClientListener,
+                             private SceneSingleton<MultiplayerConnector> {
 public:
     static constexpr const char* kObjectName = "MultiplayerConnector";
 
-    static MultiplayerConnector* instance;
+    static inline MultiplayerConnector*& instance = s_Instance;
     // Created on first use; lives until the process ends.
     static MultiplayerConnector* Instance();
     static void CreateInstance();
