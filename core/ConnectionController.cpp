@@ -11,6 +11,7 @@
 #include "core/ItemContainer.h"
 #include "core/ProcessReset.h"
 #include "core/TableParsers.h"
+#include "core/TextParse.h"
 #include "core/TimeBaseItemsController.h"
 #include "core/UsersController.h"
 #include "platform/http/url.h"
@@ -82,10 +83,7 @@ bool ExistsFromTemplate(const std::string& name) {
 }
 
 std::string_view Trim(std::string_view s) {
-    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!s.empty() && blank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && blank(s.back())) s.remove_suffix(1);
-    return s;
+    return TextParse::Trim(s, TextParse::kWhitespace);
 }
 
 bool ReadDecimal(std::string_view text, double& out) {

@@ -8,6 +8,7 @@
 #include "core/GameSettings.h"
 #include "core/InventoryController.h"
 #include "core/ProcessReset.h"
+#include "core/TextParse.h"
 #include "platform/engine/random.h"
 #include "platform/engine/runtime.h"
 #include "platform/input/input.h"
@@ -34,31 +35,6 @@ namespace {
 GameProps::RoundLengthSource s_RoundLengthSource = nullptr;
 
 const ProcessReset kReset([] { GameProps::Reset(); });
-
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return s;
-}
-
-bool ReadInt(std::string_view text, int& out) {
-    text = Trim(text);
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    if (text.empty()) return false;
-    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return ec == std::errc() && ptr == text.data() + text.size();
-}
-
-std::vector<std::string> Split(std::string_view text, char sep) {
-    std::vector<std::string> out;
-    for (std::size_t start = 0;;) {
-        const std::size_t at = text.find(sep, start);
-        out.emplace_back(text.substr(start, at - start));
-        if (at == std::string_view::npos) break;
-        start = at + 1;
-    }
-    return out;
-}
 
 // Nearest integer, a half going to the even neighbour.
 int RoundHalfEven(double v) {
@@ -204,14 +180,15 @@ std::string GameProps::ListToString(const std::optional<std::vector<std::string>
 
 std::vector<std::string> GameProps::StringToStringList(std::string_view text) {
     if (text.empty()) return {};
-    return Split(text, ',');
+    const std::vector<std::string_view> pieces = TextParse::Split(text, ',');
+    return {pieces.begin(), pieces.end()};
 }
 
 std::vector<int> GameProps::StringToList(std::string_view text) {
     std::vector<int> out;
     for (const std::string& piece : StringToStringList(text)) {
         int value = 0;
-        if (!ReadInt(piece, value)) {
+        if (!TextParse::ReadInt(piece, value)) {
             throw std::invalid_argument("not a list of integers: \"" + std::string(text) + "\"");
         }
         out.push_back(value);
@@ -315,11 +292,12 @@ std::optional<DateTime> GameProps::GetServerDate() {
     if (!text.empty() && text.front() == '"') text.remove_prefix(1);
     const std::size_t t = text.find('T');
     if (t == std::string_view::npos) return std::nullopt;
-    const std::vector<std::string> ymd = Split(text.substr(0, t), '-');
-    const std::vector<std::string> clock = Split(text.substr(t + 1), ':');
+    const std::vector<std::string_view> ymd = TextParse::Split(text.substr(0, t), '-');
+    const std::vector<std::string_view> clock = TextParse::Split(text.substr(t + 1), ':');
     int year, month, day, hour, minute;
-    if (ymd.size() < 3 || clock.size() < 2 || !ReadInt(ymd[0], year) || !ReadInt(ymd[1], month) ||
-        !ReadInt(ymd[2], day) || !ReadInt(clock[0], hour) || !ReadInt(clock[1], minute)) {
+    if (ymd.size() < 3 || clock.size() < 2 || !TextParse::ReadInt(ymd[0], year) ||
+        !TextParse::ReadInt(ymd[1], month) || !TextParse::ReadInt(ymd[2], day) ||
+        !TextParse::ReadInt(clock[0], hour) || !TextParse::ReadInt(clock[1], minute)) {
         return std::nullopt;
     }
     if (month < 1 || month > 12 || day < 1 || day > DateTime::DaysInMonth(year, month) ||
@@ -342,8 +320,9 @@ bool GameProps::ParseReward(std::string_view text, int& coins, int& gems, int& p
     if (text.empty()) return false;
     const std::vector<std::string> pieces = StringToStringList(text);
     int c = 0, g = 0, p = 0;
-    if (pieces.size() < 2 || !ReadInt(pieces[0], c) || !ReadInt(pieces[1], g) ||
-        (pieces.size() >= 3 && !ReadInt(pieces[2], p))) {
+    if (pieces.size() < 2 || !TextParse::ReadInt(pieces[0], c) ||
+        !TextParse::ReadInt(pieces[1], g) ||
+        (pieces.size() >= 3 && !TextParse::ReadInt(pieces[2], p))) {
         return false;
     }
     coins = c;

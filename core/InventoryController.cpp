@@ -4,6 +4,7 @@
 
 #include "core/GameProps.h"
 #include "core/ProcessReset.h"
+#include "core/TextParse.h"
 #include "platform/engine/application.h"
 #include "platform/engine/log.h"
 #include "platform/engine/runtime.h"
@@ -22,9 +23,7 @@ struct SavingFlag {
 
 int CounterPiece(const std::vector<std::string>& pieces, std::size_t index) {
     if (index >= pieces.size()) return 0;
-    std::string_view piece = pieces[index];
-    while (!piece.empty() && piece.front() == ' ') piece.remove_prefix(1);
-    while (!piece.empty() && piece.back() == ' ') piece.remove_suffix(1);
+    const std::string_view piece = TextParse::Trim(pieces[index]);
     int value = 0;
     auto [ptr, ec] = std::from_chars(piece.data(), piece.data() + piece.size(), value);
     return ec == std::errc() && ptr == piece.data() + piece.size() ? value : 0;

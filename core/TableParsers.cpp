@@ -7,6 +7,7 @@
 
 #include "core/GameProps.h"
 #include "core/InventoryController.h"
+#include "core/TextParse.h"
 #include "platform/engine/log.h"
 
 namespace {
@@ -21,35 +22,18 @@ std::string Describe(const std::string& file, int line, int column, const std::s
 // table saved by a Windows editor reads the same.
 std::vector<std::string_view> SplitLines(std::string_view text) {
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-    std::vector<std::string_view> lines;
-    for (std::size_t start = 0;;) {
-        const std::size_t lf = text.find('\n', start);
-        std::string_view line = text.substr(start, lf - start);
+    std::vector<std::string_view> lines = TextParse::Split(text, '\n');
+    for (std::string_view& line : lines) {
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        lines.push_back(line);
-        if (lf == std::string_view::npos) break;
-        start = lf + 1;
     }
     return lines;
-}
-
-std::string_view TrimBlanks(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
 }
 
 // One line of a table split at ",", with readers that name the place of a bad value.
 class Row {
 public:
-    Row(const std::string& file, int index, std::string_view line) : m_File(file), m_Index(index) {
-        for (std::size_t start = 0;;) {
-            const std::size_t comma = line.find(',', start);
-            m_Columns.push_back(line.substr(start, comma - start));
-            if (comma == std::string_view::npos) break;
-            start = comma + 1;
-        }
-    }
+    Row(const std::string& file, int index, std::string_view line)
+        : m_File(file), m_Index(index), m_Columns(TextParse::Split(line, ',')) {}
 
     std::size_t Count() const { return m_Columns.size(); }
     bool Has(std::size_t c) const { return c < m_Columns.size(); }
@@ -92,7 +76,7 @@ private:
     // Blanks around and a leading "+" are allowed; anything else left over is an error.
     template <typename T>
     T Number(std::size_t c, std::string_view what) const {
-        std::string_view digits = TrimBlanks(m_Columns.at(c));
+        std::string_view digits = TextParse::Trim(m_Columns.at(c), TextParse::kBlanks);
         if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
         const char* end = digits.data() + digits.size();
         T value = 0;

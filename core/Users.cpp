@@ -6,6 +6,7 @@
 
 #include "core/GameProps.h"
 #include "core/InventoryController.h"
+#include "core/TextParse.h"
 #include "core/UsersController.h"
 #include "platform/engine/application.h"
 #include "platform/engine/log.h"
@@ -62,14 +63,7 @@ const std::string& TextOf(const std::optional<std::string>& value) {
     return value ? *value : empty;
 }
 
-bool ReadInt(std::string_view text, int& out) {
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    if (text.empty()) return false;
-    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return ec == std::errc() && ptr == text.data() + text.size();
-}
+using TextParse::ReadInt;
 
 std::vector<int> ListOf(const std::optional<std::string>& text) {
     return GameProps::StringToList(TextOf(text));
