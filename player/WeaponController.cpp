@@ -39,14 +39,15 @@ bool Finite(engine::Quaternion q) {
 }  // namespace
 
 void WeaponController::BindRpcs(net::RpcTable& table) {
-    table.Add("ChangeWeapon", &WeaponController::ChangeWeapon);
-    table.Add("PlayFireRPC", &WeaponController::PlayFireRPC);
-    table.Add("PlayEmptyFireRPC", &WeaponController::PlayEmptyFireRPC);
-    table.Add("PlayReloadSound", &WeaponController::PlayReloadSound);
-    table.Add("SpawnGranade", &WeaponController::SpawnGranade);
-    table.Add("SpawnMissle", &WeaponController::SpawnMissle);
-    table.Add("SpawnGranadeExplosion", &WeaponController::SpawnGranadeExplosion);
-    table.Add("SpawnMissleExplosion", &WeaponController::SpawnMissleExplosion);
+    table.Add("ChangeWeapon", &WeaponController::ChangeWeapon, net::SentBy::Owner);
+    table.Add("PlayFireRPC", &WeaponController::PlayFireRPC, net::SentBy::Owner);
+    table.Add("PlayEmptyFireRPC", &WeaponController::PlayEmptyFireRPC, net::SentBy::Owner);
+    table.Add("PlayReloadSound", &WeaponController::PlayReloadSound, net::SentBy::Owner);
+    table.Add("SpawnGranade", &WeaponController::SpawnGranade, net::SentBy::Owner);
+    table.Add("SpawnMissle", &WeaponController::SpawnMissle, net::SentBy::Owner);
+    table.Add("SpawnGranadeExplosion", &WeaponController::SpawnGranadeExplosion,
+              net::SentBy::Owner);
+    table.Add("SpawnMissleExplosion", &WeaponController::SpawnMissleExplosion, net::SentBy::Owner);
 }
 
 // --- lookups --------------------------------------------------------------------------------
@@ -72,13 +73,6 @@ bool WeaponController::IsMine() const {
 int WeaponController::OwnerActor() const {
     net::NetworkView* view = networkView();
     return view ? view->OwnerActorNr() : 0;
-}
-
-bool WeaponController::FromOwner(const char* call, const net::MessageInfo& info) const {
-    if (info.senderActor == OwnerActor()) return true;
-    engine::Log::Warning(std::string("WeaponController: \"") + call + "\" from actor " +
-                         std::to_string(info.senderActor) + ", not the owner, dropped");
-    return false;
 }
 
 std::vector<int> WeaponController::ValidIDs(const std::vector<int>& ids, const char* from) const {
@@ -247,8 +241,7 @@ bool WeaponController::HasSameClass(int _WeaponID, bool& _HasThisWeapon) {
 
 // --- remote calls ---------------------------------------------------------------------------
 
-void WeaponController::ChangeWeapon(uint8_t nextWeapon, const net::MessageInfo& info) {
-    if (!FromOwner("ChangeWeapon", info)) return;
+void WeaponController::ChangeWeapon(uint8_t nextWeapon) {
     WeaponBase* next = CheckedWeapon("\"ChangeWeapon\"", nextWeapon);
     if (!next) return;
     const bool mine = IsMine();
@@ -271,8 +264,7 @@ void WeaponController::ChangeWeapon(uint8_t nextWeapon, const net::MessageInfo& 
     script::Events::Log("weapon", {{"actor", OwnerActor()}, {"id", m_CurrentWeaponID}});
 }
 
-void WeaponController::PlayFireRPC(const net::MessageInfo& info) {
-    if (!FromOwner("PlayFireRPC", info)) return;
+void WeaponController::PlayFireRPC() {
     WeaponBase* w = CurrentWeapon();
     if (!w) return;
     const bool mine = IsMine();
@@ -282,13 +274,11 @@ void WeaponController::PlayFireRPC(const net::MessageInfo& info) {
     script::Events::Log("fire", {{"actor", OwnerActor()}, {"id", m_CurrentWeaponID}});
 }
 
-void WeaponController::PlayEmptyFireRPC(const net::MessageInfo& info) {
-    if (!FromOwner("PlayEmptyFireRPC", info)) return;
+void WeaponController::PlayEmptyFireRPC() {
     if (WeaponBase* w = CurrentWeapon()) w->PlayEmptyFireEffect(IsMine());
 }
 
-void WeaponController::PlayReloadSound(const net::MessageInfo& info) {
-    if (!FromOwner("PlayReloadSound", info)) return;
+void WeaponController::PlayReloadSound() {
     if (WeaponBase* w = CurrentWeapon()) w->PlayReloadEffect(IsMine());
 }
 
@@ -321,9 +311,7 @@ std::optional<engine::Vector3> Position(const net::IntArray& loc) {
 }  // namespace
 
 void WeaponController::SpawnGranade(net::Vector3 StartPos, net::Vector3 m_Forward,
-                                    net::Vector3 m_Up, uint8_t WeaponID,
-                                    const net::MessageInfo& info) {
-    if (!FromOwner("SpawnGranade", info)) return;
+                                    net::Vector3 m_Up, uint8_t WeaponID) {
     auto* grenade = dynamic_cast<WP_Grenade*>(CheckedWeapon("\"SpawnGranade\"", WeaponID));
     if (!grenade || !Finite(StartPos) || !Finite(m_Forward) || !Finite(m_Up)) {
         engine::Log::Error("WeaponController: \"SpawnGranade\" names no grenade or no place");
@@ -339,9 +327,7 @@ void WeaponController::SpawnGranade(net::Vector3 StartPos, net::Vector3 m_Forwar
 }
 
 void WeaponController::SpawnMissle(net::Vector3 StartPos, net::Quaternion WeaponRot,
-                                   net::Vector3 Direction, uint8_t WeaponID,
-                                   const net::MessageInfo& info) {
-    if (!FromOwner("SpawnMissle", info)) return;
+                                   net::Vector3 Direction, uint8_t WeaponID) {
     auto* launcher = dynamic_cast<WP_RocketLauncher*>(CheckedWeapon("\"SpawnMissle\"", WeaponID));
     if (!launcher || !Finite(StartPos) || !Finite(WeaponRot) || !Finite(Direction)) {
         engine::Log::Error("WeaponController: \"SpawnMissle\" names no launcher or no place");
@@ -355,9 +341,7 @@ void WeaponController::SpawnMissle(net::Vector3 StartPos, net::Quaternion Weapon
     Launch(Create(launcher->m_Missle, StartPos, &WeaponRot), launch);
 }
 
-void WeaponController::SpawnGranadeExplosion(net::IntArray loc, uint8_t WeaponID,
-                                             const net::MessageInfo& info) {
-    if (!FromOwner("SpawnGranadeExplosion", info)) return;
+void WeaponController::SpawnGranadeExplosion(net::IntArray loc, uint8_t WeaponID) {
     auto* grenade = dynamic_cast<WP_Grenade*>(CheckedWeapon("\"SpawnGranadeExplosion\"", WeaponID));
     auto at = Position(loc);
     if (!grenade || !at) {
@@ -367,9 +351,7 @@ void WeaponController::SpawnGranadeExplosion(net::IntArray loc, uint8_t WeaponID
     Create(grenade->PS_GranadeExplosion, *at, nullptr);
 }
 
-void WeaponController::SpawnMissleExplosion(net::IntArray loc, uint8_t WeaponID,
-                                            const net::MessageInfo& info) {
-    if (!FromOwner("SpawnMissleExplosion", info)) return;
+void WeaponController::SpawnMissleExplosion(net::IntArray loc, uint8_t WeaponID) {
     auto* launcher =
         dynamic_cast<WP_RocketLauncher*>(CheckedWeapon("\"SpawnMissleExplosion\"", WeaponID));
     auto at = Position(loc);

@@ -4,8 +4,8 @@
 // the game type and draws, fires, reloads and switches weapons; on every copy it receives
 // the weapon calls and shows their effects.
 //
-// Every weapon call comes from the owner of the view; a call from anyone else, or with an
-// id or value out of range, is dropped with a log line.
+// Every weapon call comes from the owner of the view: the dispatcher drops a call from
+// anyone else, and a call with an id or value out of range is dropped here, with a log line.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -55,16 +55,16 @@ public:
     bool HasSameClass(int _WeaponID, bool& _HasThisWeapon);
 
     // Remote calls, on every copy.
-    void ChangeWeapon(uint8_t nextWeapon, const net::MessageInfo& info);
-    void PlayFireRPC(const net::MessageInfo& info);
-    void PlayEmptyFireRPC(const net::MessageInfo& info);
-    void PlayReloadSound(const net::MessageInfo& info);
+    void ChangeWeapon(uint8_t nextWeapon);
+    void PlayFireRPC();
+    void PlayEmptyFireRPC();
+    void PlayReloadSound();
     void SpawnGranade(net::Vector3 StartPos, net::Vector3 m_Forward, net::Vector3 m_Up,
-                      uint8_t WeaponID, const net::MessageInfo& info);
+                      uint8_t WeaponID);
     void SpawnMissle(net::Vector3 StartPos, net::Quaternion WeaponRot, net::Vector3 Direction,
-                     uint8_t WeaponID, const net::MessageInfo& info);
-    void SpawnGranadeExplosion(net::IntArray loc, uint8_t WeaponID, const net::MessageInfo& info);
-    void SpawnMissleExplosion(net::IntArray loc, uint8_t WeaponID, const net::MessageInfo& info);
+                     uint8_t WeaponID);
+    void SpawnGranadeExplosion(net::IntArray loc, uint8_t WeaponID);
+    void SpawnMissleExplosion(net::IntArray loc, uint8_t WeaponID);
 
     // A weapon call to every client on the player's view.
     template <class... A>
@@ -82,7 +82,6 @@ public:
     void BindRpcs(net::RpcTable& table) override;
 
 private:
-    bool FromOwner(const char* call, const net::MessageInfo& info) const;
     WeaponBase* CheckedWeapon(const char* call, int id) const;
     void SendChangeWeapon(int id);
     void EndHeldShot();

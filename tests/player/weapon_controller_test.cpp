@@ -21,7 +21,8 @@ using engine::LogLevel;
 using net::Value;
 using net::ValueList;
 
-constexpr int kM4A = 0, kHS9 = 1, kAK47 = 2, kSniper = 3, kLauncher = 4, kKnife = 7, kGrenade = 8;
+constexpr int kM4A = 0, kHS9 = 1, kAK47 = 2, kSniper = 3, kLauncher = 4, kShotgun = 5, kKnife = 7,
+              kGrenade = 8;
 constexpr int kDeathmatch = 1, kTeamFight = 2, kRambo = 3, kPUBG = 4;
 
 // Stands in for the grenade and the missile: records what the controller hands it.
@@ -408,6 +409,22 @@ TEST_F(WeaponCalls, AJoinerEndsOnTheLastBufferedWeapon) {
     EXPECT_EQ(got.back().args, ValueList{Value(uint8_t(kAK47))});
 }
 
+TEST_F(WeaponCalls, JoiningLateShowsAnotherPlayersLastWeapon) {
+    net::ScriptedPeer& host = PeerHost("R", matchtest::RoomTable("Oasis", kDeathmatch), "Oasis");
+    const int view = host.Net().Instantiate(kPlayerTemplate, {}, {});
+    for (int id : {kAK47, kShotgun})
+        host.Net().Rpc(view, "ChangeWeapon", net::RpcTarget::AllBuffered, {Value(uint8_t(id))});
+    Step(2);
+    ToLobby();
+    connector->CreateRoom("R", "Arena", kDeathmatch, 300, 10, false, false);
+    ASSERT_TRUE(StepUntil([&] { return net::Network::FindView(view) != nullptr; }));
+    Step(3);
+    auto* other = net::Network::FindView(view)->gameObject().GetComponent<WeaponController>();
+    EXPECT_EQ(other->m_CurrentWeaponID, kShotgun);
+    EXPECT_TRUE(other->CurrentWeapon()->ThirdPersonWeaponMesh->ActiveSelf());
+    EXPECT_FALSE(other->Weapon(kAK47)->ThirdPersonWeaponMesh->ActiveSelf());
+}
+
 // --- the calls the client receives ------------------------------------------------------------
 
 TEST_F(WeaponCalls, APeersCallsShowOnItsCopy) {
@@ -520,7 +537,7 @@ TEST_F(WeaponCalls, ACallFromAnyoneButTheViewsOwnerIsDropped) {
     EXPECT_EQ(audio::PlayLog::CountPlays("Fire_Rifle"), 0);
     EXPECT_TRUE(ProjectileProbe::launched.empty()) << "no grenade in the victim's name";
     EXPECT_EQ(engine::GameObject::Find("MissleExplosion"), nullptr);
-    EXPECT_TRUE(Log::Contains(LogLevel::Warning, "not the owner, dropped"));
+    EXPECT_TRUE(Log::Contains(LogLevel::Warning, "Dropped call \"ChangeWeapon\""));
 }
 
 TEST_F(WeaponCalls, IdsAndPlacesOutOfRangeAreDropped) {
