@@ -16,6 +16,12 @@ enum class Cause : uint16_t {
     ClientTimeout = 1040,
     InternalReceiveException = 1039,
     ServerTimeout = 1041,
+    // quotas: a message refused, or the peer dropped for keeping on
+    TooManyMessages = 1050,
+    TooManyBytes = 1051,
+    BufferFull = 1052,
+    HandshakeTimeout = 1053,
+    TooManyConnections = 1054,
     // join and create refusals
     GameFull = 32765,
     GameClosed = 32764,
@@ -46,6 +52,16 @@ inline const char* CauseName(Cause c) {
             return "InternalReceiveException";
         case Cause::ServerTimeout:
             return "ServerTimeout";
+        case Cause::TooManyMessages:
+            return "TooManyMessages";
+        case Cause::TooManyBytes:
+            return "TooManyBytes";
+        case Cause::BufferFull:
+            return "BufferFull";
+        case Cause::HandshakeTimeout:
+            return "HandshakeTimeout";
+        case Cause::TooManyConnections:
+            return "TooManyConnections";
         case Cause::GameFull:
             return "GameFull";
         case Cause::GameClosed:

@@ -362,6 +362,13 @@ void Client::OnReceive(const Message& m) {
             Queue(Event{Ev::Connected, false, Cause::None, {}, {}});
             Queue(Event{Ev::ConnectedToMaster, false, Cause::None, {}, {}});
             return;
+        case MsgKind::Refused:
+            if (settings_.log) {
+                const KindDef* k = FindKind(MsgKind(m.I(1)));
+                settings_.log(std::string("the server refused ") + (k ? k->name : "a message") +
+                              ": " + CauseName(Cause(m.I(0))));
+            }
+            return;
         case MsgKind::ConnectRefused:
         case MsgKind::Dropped:
             dropCause_ = Cause(m.I(0));

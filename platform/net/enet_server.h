@@ -10,6 +10,8 @@
 
 typedef struct _ENetHost ENetHost;
 typedef struct _ENetPeer ENetPeer;
+typedef struct _ENetEvent ENetEvent;
+typedef struct _ENetPacket ENetPacket;
 
 namespace net {
 
@@ -42,16 +44,26 @@ public:
     void Send(PeerId peer, std::span<const uint8_t> bytes, Channel ch) override;
     void Broadcast(const std::vector<PeerId>& peers, std::span<const uint8_t> bytes,
                    Channel ch) override;
+    void SendShared(PeerId peer, const std::shared_ptr<const std::vector<uint8_t>>& bytes,
+                    Channel ch) override;
     void Drop(PeerId peer, Cause cause) override;
 
 private:
+    void Handle(ENetEvent& ev);
+    void Forget(PeerId id);
+    // ENet holds one packet size limit for both ways; what peers may send is far smaller
+    // than what the server sends (a full room list), so the limit is raised per send.
+    int SendPacket(ENetPeer* p, uint8_t channel, ENetPacket* packet);
+
     EnetLibrary lib_;
+    ServiceLimits limits_;
     RoomService::Logger log_;
     std::unique_ptr<RoomService> service_;
     ENetHost* host_ = nullptr;
     size_t maxPeers_;
     uint16_t port_ = 0;
     std::unordered_map<PeerId, ENetPeer*> peers_;
+    std::unordered_map<uint32_t, uint32_t> perAddress_;  // IPv4 host -> connected peers
     PeerId next_ = 1;
 };
 

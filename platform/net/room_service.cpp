@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <list>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace net {
 
 namespace {
@@ -36,6 +40,12 @@ size_t TableBytes(const Hashtable& t) {
 struct RoomService::Peer {
     PeerId id = 0;
     bool hello = false;
+    // rate quota: tokens refill per second up to twice the rate
+    double messageTokens = 0;
+    double byteTokens = 0;
+    double refilledAt = 0;
+    double refusals = 0;
+    double lastNotice = -1e300;
     std::string version;
     std::string nick;
     bool inLobby = false;
@@ -52,13 +62,20 @@ struct Actor {
     int nextView = 1;
     std::string nick;
     Hashtable props;
+    uint32_t bufferedCalls = 0;
+    size_t bufferedBytes = 0;
 };
-struct Buffered {
-    uint16_t view = 0;
-    bool isInstantiate = false;
-    std::vector<uint8_t> bytes;  // the event exactly as first relayed, sender included
-};
+
 }  // namespace
+
+struct RoomService::Buffered {
+    uint16_t view = 0;
+    int actor = 0;  // who sent it
+    bool isInstantiate = false;
+    // The event exactly as first relayed, sender included; joiners are sent these bytes
+    // themselves, not a copy each.
+    std::shared_ptr<const std::vector<uint8_t>> bytes;
+};
 
 struct RoomService::Room {
     std::string version;
@@ -74,6 +91,7 @@ struct RoomService::Room {
     int nextActor = 1;
     std::unordered_map<uint16_t, int> views;  // instantiated view -> owner actor
     std::list<Buffered> buffer;
+    size_t bufferedBytes = 0;
     std::vector<PeerId> pending;
     std::vector<PeerId> peerList;  // cached broadcast list
     bool trimLogged = false;
@@ -94,10 +112,11 @@ RoomService::RoomService(ServiceHost& host, Clock clock, ServiceLimits limits, L
 
 RoomService::~RoomService() = default;
 
-size_t RoomService::RoomCount() const {
-    size_t n = 0;
-    for (const auto& [v, rooms] : rooms_) n += rooms.size();
-    return n;
+size_t RoomService::VersionCount() const {
+    std::set<std::string> versions;
+    for (const auto& [v, rooms] : rooms_) versions.insert(v);
+    for (const auto& [v, members] : lobbies_) versions.insert(v);
+    return versions.size();
 }
 
 size_t RoomService::BufferedCount(const std::string& gameVersion, const std::string& room) const {
@@ -110,7 +129,49 @@ size_t RoomService::BufferedCount(const std::string& gameVersion, const std::str
 void RoomService::OnPeerConnected(PeerId peer) {
     auto p = std::make_unique<Peer>();
     p->id = peer;
+    p->refilledAt = Now();
+    p->messageTokens = 2 * limits_.messagesPerSecond;
+    p->byteTokens = 2 * limits_.bytesPerSecond;
     peers_[peer] = std::move(p);
+    handshakes_.emplace_back(Now() + limits_.handshakeSeconds, peer);
+}
+
+void RoomService::LeaveLobby(Peer& p) {
+    if (!p.inLobby) return;
+    p.inLobby = false;
+    auto it = lobbies_.find(p.version);
+    if (it == lobbies_.end()) return;
+    it->second.erase(p.id);
+    if (it->second.empty()) lobbies_.erase(it);
+}
+
+bool RoomService::WithinRate(Peer& p, size_t bytes, MsgKind kind) {
+    const double now = Now();
+    const double dt = std::max(0.0, now - p.refilledAt);
+    p.refilledAt = now;
+    p.messageTokens =
+        std::min(2 * limits_.messagesPerSecond, p.messageTokens + dt * limits_.messagesPerSecond);
+    p.byteTokens = std::min(2 * limits_.bytesPerSecond, p.byteTokens + dt * limits_.bytesPerSecond);
+    p.refusals = std::max(0.0, p.refusals - dt * limits_.messagesPerSecond / 10);
+    if (p.messageTokens >= 1 && p.byteTokens >= double(bytes)) {
+        p.messageTokens -= 1;
+        p.byteTokens -= double(bytes);
+        return true;
+    }
+    Refuse(p, p.messageTokens < 1 ? Cause::TooManyMessages : Cause::TooManyBytes, kind);
+    return false;
+}
+
+// The peer may be gone when this returns: callers return at once.
+void RoomService::Refuse(Peer& p, Cause cause, MsgKind kind) {
+    p.refusals += 1;
+    if (p.refusals > limits_.maxRefusals)
+        return DropPeer(p.id, cause, std::string("kept on over its quota: ") + CauseName(cause));
+    // One notice now and then, so a flood is not answered in kind.
+    const double now = Now();
+    if (now - p.lastNotice < 0.25) return;
+    p.lastNotice = now;
+    Send(p.id, Msg(MsgKind::Refused, {I(int64_t(cause)), I(int64_t(uint8_t(kind)))}));
 }
 
 void RoomService::OnPeerDisconnected(PeerId peer) {
@@ -122,7 +183,7 @@ void RoomService::OnPeerDisconnected(PeerId peer) {
         auto& pend = p.pending->pending;
         pend.erase(std::remove(pend.begin(), pend.end(), peer), pend.end());
     }
-    if (p.inLobby) lobbies_[p.version].erase(peer);
+    LeaveLobby(p);
     peers_.erase(it);
 }
 
@@ -161,6 +222,8 @@ void RoomService::ToRoom(Room& r, const std::vector<uint8_t>& b, PeerId except, 
 void RoomService::OnPeerMessage(PeerId peer, std::span<const uint8_t> bytes, Channel ch) {
     auto it = peers_.find(peer);
     if (it == peers_.end()) return;
+    if (!WithinRate(*it->second, bytes.size(), bytes.empty() ? MsgKind{} : MsgKind(bytes[0])))
+        return;
     DecodeResult res = Decode(bytes, Direction::ToServer, limits_.wire);
     if (!res.msg) {
         DropPeer(peer, Cause::MalformedMessage,
@@ -279,12 +342,14 @@ void RoomService::Handle(Peer& p, const Message& m, std::span<const uint8_t> raw
                 if (Actor* ma = r->Find(r->master)) SendRaw(ma->peer, out);
                 return;
             }
+            if (target == int(RpcTarget::AllBuffered)) {
+                auto kept = std::make_shared<const std::vector<uint8_t>>(std::move(out));
+                if (!Buffer(*r, p, uint16_t(view), false, kept)) return;
+                ToRoom(*r, *kept, p.id, Channel::Reliable);
+                return;
+            }
             // The sender ran its own copy at once.
             ToRoom(*r, out, p.id, Channel::Reliable);
-            if (target == int(RpcTarget::AllBuffered)) {
-                TrimBuffer(*r);
-                r->buffer.push_back(Buffered{uint16_t(view), false, std::move(out)});
-            }
             return;
         }
         case MsgKind::Instantiate: {
@@ -294,12 +359,11 @@ void RoomService::Handle(Peer& p, const Message& m, std::span<const uint8_t> raw
                                 "view id outside the sender's range");
             if (r->views.count(uint16_t(view)))
                 return DropPeer(p.id, Cause::MalformedMessage, "view id already in use");
-            TrimBuffer(*r);
             r->views[uint16_t(view)] = p.actor;
-            auto out = Encode(
-                Msg(MsgKind::InstantiateEvent, {I(p.actor), I(view), m.S(1), m.V3(2), m.Q(3)}));
-            ToRoom(*r, out, p.id, Channel::Reliable);
-            r->buffer.push_back(Buffered{uint16_t(view), true, std::move(out)});
+            auto out = std::make_shared<const std::vector<uint8_t>>(Encode(
+                Msg(MsgKind::InstantiateEvent, {I(p.actor), I(view), m.S(1), m.V3(2), m.Q(3)})));
+            Buffer(*r, p, uint16_t(view), true, out);
+            ToRoom(*r, *out, p.id, Channel::Reliable);
             return;
         }
         case MsgKind::Destroy: {
@@ -352,10 +416,9 @@ void RoomService::JoinOrCreate(Peer& p, const Message& m) {
         Send(p.id, Msg(MsgKind::JoinFailed, {I(int64_t(c)), I(create ? 1 : 0)}));
     };
     if (name.empty()) return refuse(Cause::InvalidOperation, false);
-    auto& rooms = rooms_[p.version];
-    auto it = rooms.find(name);
-    if (it != rooms.end()) {
-        Room& r = *it->second;
+    auto version = rooms_.find(p.version);
+    if (version != rooms_.end() && version->second.count(name)) {
+        Room& r = *version->second.at(name);
         if (!r.open) return refuse(Cause::GameClosed, false);
         if (int(r.actors.size() + r.pending.size()) >= r.maxPlayers)
             return refuse(Cause::GameFull, false);
@@ -380,7 +443,8 @@ void RoomService::JoinOrCreate(Peer& p, const Message& m) {
     room->props = m.T(2);
     room->lobbyKeys = m.Ss(3);
     Room& r = *room;
-    rooms.emplace(name, std::move(room));
+    rooms_[p.version].emplace(name, std::move(room));
+    ++roomCount_;
     Log("room opened: " + name + " (" + p.version + ")");
     Admit(p, r, true);
 }
@@ -405,10 +469,7 @@ void RoomService::Admit(Peer& p, Room& r, bool created) {
     p.pending = nullptr;
     p.actor = a.number;
     // A player in a room is out of the lobby; it joins it again after leaving.
-    if (p.inLobby) {
-        lobbies_[p.version].erase(p.id);
-        p.inLobby = false;
-    }
+    LeaveLobby(p);
 
     Message j = Msg(MsgKind::Joined, {I(created), I(a.number), I(a.slot), r.name, I(r.maxPlayers),
                                       I(r.open), I(r.visible), r.scene, I(r.master), r.props});
@@ -417,7 +478,7 @@ void RoomService::Admit(Peer& p, Room& r, bool created) {
     ToRoom(r, Encode(Msg(MsgKind::PlayerJoined, {I(a.number), a.nick, Hashtable{}})), p.id,
            Channel::Reliable);
     // Late joiners replay the room's instantiations and buffered calls in their first order.
-    for (auto& b : r.buffer) SendRaw(p.id, b.bytes);
+    for (auto& b : r.buffer) host_.SendShared(p.id, b.bytes, Channel::Reliable);
     dirtyLobbies_.insert(r.version);
 }
 
@@ -432,7 +493,7 @@ void RoomService::LeaveRoom(Peer& p, bool tellPeer) {
     for (uint16_t v : owned) r.views.erase(v);
     if (!owned.empty()) {
         std::set<uint16_t> gone(owned.begin(), owned.end());
-        r.buffer.remove_if([&](const Buffered& b) { return gone.count(b.view) != 0; });
+        Unbuffer(r, [&](uint16_t view) { return gone.count(view) != 0; });
     }
     r.actors.erase(std::remove_if(r.actors.begin(), r.actors.end(),
                                   [&](const Actor& a) { return a.number == actor; }),
@@ -457,8 +518,17 @@ void RoomService::CloseRoom(Room& r) {
     }
     Log("room closed: " + r.name + " (" + r.version + ")");
     std::string version = r.version, name = r.name;
+    const size_t held = r.bufferedBytes;
+    bufferedBytes_ -= held;
     dirtyLobbies_.insert(version);
-    rooms_[version].erase(name);  // destroys r
+    auto v = rooms_.find(version);
+    v->second.erase(name);  // destroys r
+    --roomCount_;
+    if (v->second.empty()) rooms_.erase(v);
+#if defined(__GLIBC__)
+    // A big buffer is many small blocks the allocator would keep: give them back.
+    if (held > (1u << 20)) malloc_trim(0);
+#endif
 }
 
 void RoomService::ReleasePending(Room& r) {
@@ -520,30 +590,78 @@ void RoomService::SetProps(Peer& p, int actor, const Hashtable& props, const Has
 }
 
 // Scene views' buffered calls live as long as the room, so a long match could grow the
-// buffer without end: past the cap the oldest buffered call goes (instantiations stay, or
-// late joiners would miss players). Later calls carry the newer state.
-void RoomService::TrimBuffer(Room& r) {
-    if (r.buffer.size() < limits_.maxBufferedPerRoom) return;
-    for (auto it = r.buffer.begin(); it != r.buffer.end(); ++it) {
-        if (!it->isInstantiate) {
-            r.buffer.erase(it);
-            if (!r.trimLogged) Log("room " + r.name + ": call buffer full, oldest calls dropped");
-            r.trimLogged = true;
-            return;
+// buffer without end: past the room's quota the oldest buffered calls go (instantiations
+// stay, or late joiners would miss players). Later calls carry the newer state. A peer's
+// own quota and the server's refuse the new call instead, so one peer cannot push out
+// everyone else's.
+bool RoomService::Buffer(Room& r, Peer& p, uint16_t view, bool isInstantiate,
+                         std::shared_ptr<const std::vector<uint8_t>> bytes) {
+    const size_t n = bytes->size();
+    Actor* a = r.Find(p.actor);
+    if (!a) return false;
+    if (!isInstantiate && (a->bufferedCalls >= limits_.maxBufferedPerPeer ||
+                           a->bufferedBytes + n > limits_.maxBufferedBytesPerPeer ||
+                           bufferedBytes_ + n > limits_.maxBufferedBytes)) {
+        Refuse(p, Cause::BufferFull, MsgKind::Rpc);
+        return false;
+    }
+    auto it = r.buffer.begin();
+    while ((r.buffer.size() >= limits_.maxBufferedPerRoom ||
+            r.bufferedBytes + n > limits_.maxBufferedBytesPerRoom) &&
+           it != r.buffer.end()) {
+        if (it->isInstantiate) {
+            ++it;
+            continue;
+        }
+        if (!r.trimLogged) Log("room " + r.name + ": call buffer full, oldest calls dropped");
+        r.trimLogged = true;
+        Forget(r, *it);
+        it = r.buffer.erase(it);
+    }
+    r.buffer.push_back(Buffered{view, p.actor, isInstantiate, std::move(bytes)});
+    r.bufferedBytes += n;
+    bufferedBytes_ += n;
+    if (!isInstantiate) {
+        a->bufferedCalls += 1;
+        a->bufferedBytes += n;
+    }
+    return true;
+}
+
+void RoomService::Forget(Room& r, const Buffered& b) {
+    const size_t n = b.bytes->size();
+    r.bufferedBytes -= n;
+    bufferedBytes_ -= n;
+    if (b.isInstantiate) return;
+    if (Actor* a = r.Find(b.actor)) {
+        a->bufferedCalls -= 1;
+        a->bufferedBytes -= n;
+    }
+}
+
+void RoomService::Unbuffer(Room& r, const std::function<bool(uint16_t view)>& gone) {
+    for (auto it = r.buffer.begin(); it != r.buffer.end();) {
+        if (gone(it->view)) {
+            Forget(r, *it);
+            it = r.buffer.erase(it);
+        } else {
+            ++it;
         }
     }
 }
 
 void RoomService::DestroyView(Room& r, uint16_t view, int sender) {
     r.views.erase(view);
-    r.buffer.remove_if([&](const Buffered& b) { return b.view == view; });
+    Unbuffer(r, [&](uint16_t v) { return v == view; });
     ToRoom(r, Encode(Msg(MsgKind::DestroyEvent, {I(sender), I(view)})), 0, Channel::Reliable);
 }
 
 void RoomService::SendRoomList(const std::string& version, const std::vector<PeerId>& to) {
     if (to.empty()) return;
     Message m = Msg(MsgKind::RoomList);
-    for (auto& [name, room] : rooms_[version]) {
+    static const std::map<std::string, std::unique_ptr<Room>> kNone;
+    auto v = rooms_.find(version);
+    for (auto& [name, room] : v == rooms_.end() ? kNone : v->second) {
         if (!room->visible) continue;
         if (m.records.size() >= limits_.maxRoomsListed) break;
         Hashtable lobby;
@@ -561,11 +679,20 @@ void RoomService::SendRoomList(const std::string& version, const std::vector<Pee
 }
 
 void RoomService::Tick() {
+    const double now = Now();
+    while (!handshakes_.empty() && handshakes_.front().first <= now) {
+        PeerId id = handshakes_.front().second;
+        handshakes_.pop_front();
+        auto it = peers_.find(id);
+        if (it != peers_.end() && !it->second->hello)
+            DropPeer(id, Cause::HandshakeTimeout, "no handshake in time");
+    }
     std::set<std::string> dirty;
     dirty.swap(dirtyLobbies_);
     for (const auto& v : dirty) {
-        auto& members = lobbies_[v];
-        SendRoomList(v, std::vector<PeerId>(members.begin(), members.end()));
+        auto members = lobbies_.find(v);
+        if (members == lobbies_.end()) continue;
+        SendRoomList(v, std::vector<PeerId>(members->second.begin(), members->second.end()));
     }
 }
 

@@ -132,6 +132,8 @@ const std::vector<KindDef>& BuildTable() {
          Direction::ToClient,
          {F{T::I32}, F{T::U16}, F{T::U32}, F{T::Values, kArgs}}},
         {MsgKind::Dropped, "Dropped", Direction::ToClient, {F{T::U16}, F{T::Text, 256}}},
+        // cause, the kind of the refused message: a quota said no, the peer stays
+        {MsgKind::Refused, "Refused", Direction::ToClient, {F{T::U16}, F{T::U8}}},
     };
     return table;
 }

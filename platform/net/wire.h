@@ -55,6 +55,7 @@ enum class MsgKind : uint8_t {
     SceneChanged,
     StreamEvent,
     Dropped,
+    Refused,
 };
 
 enum class Direction : uint8_t { ToServer, ToClient };

@@ -20,7 +20,7 @@ public:
         static int counter = 0;
         if (udp_) {
             enet_ = std::make_unique<net::EnetRoomServer>(
-                [this](const std::string& s) { log_.push_back(s); });
+                [this](const std::string& s) { log_.push_back(s); }, limits);
             if (!enet_->Listen("127.0.0.1", 0)) throw std::runtime_error("cannot bind");
             address_ = "127.0.0.1:" + std::to_string(enet_->Port());
         } else {
