@@ -37,6 +37,8 @@ public:
     std::vector<Material> materials{Material{}};
     std::vector<Vector3> vertices;  // MeshShape::Mesh only
     std::vector<unsigned> indices;
+    // One per vertex for smooth shading (procedural bodies); empty: flat faces.
+    std::vector<Vector3> normals;
 
     Material& material() {
         if (materials.empty()) materials.emplace_back();
@@ -53,6 +55,11 @@ public:
     bool orthographic = false;
     float orthographicSize = 5;
     Color clearColor{0.19f, 0.30f, 0.47f, 1};
+    // Screen cameras draw in order of depth, so the highest is on top. What a camera
+    // clears first: all to its clear colour, only depth (it draws over the cameras below),
+    // or nothing.
+    enum class ClearFlags { SolidColor, Depth, Nothing };
+    ClearFlags clearFlags = ClearFlags::SolidColor;
     float depth = 0;
     // Renders into the named texture instead of the screen (e.g. a UI raw image).
     std::string targetTexture;

@@ -141,6 +141,19 @@ MeshData MakeTriangles(const std::vector<Vector3>& v, const std::vector<unsigned
     return m;
 }
 
+MeshData MakeSmoothTriangles(const std::vector<Vector3>& v, const std::vector<Vector3>& n,
+                             const std::vector<unsigned>& idx) {
+    MeshData m;
+    if (n.size() != v.size()) return MakeTriangles(v, idx);
+    for (size_t i = 0; i < v.size(); ++i)
+        m.vertices.push_back({v[i].x, v[i].y, v[i].z, n[i].x, n[i].y, n[i].z, v[i].x, v[i].z});
+    for (size_t i = 0; i + 2 < idx.size(); i += 3) {
+        if (idx[i] >= v.size() || idx[i + 1] >= v.size() || idx[i + 2] >= v.size()) continue;
+        m.indices.insert(m.indices.end(), {idx[i], idx[i + 1], idx[i + 2]});
+    }
+    return m;
+}
+
 Mat4 Mat4::Translate(Vector3 t) {
     Mat4 r;
     r.m[12] = t.x;

@@ -33,6 +33,10 @@ MeshData MakeQuad();
 // range drop their triangle.
 MeshData MakeTriangles(const std::vector<engine::Vector3>& vertices,
                        const std::vector<unsigned>& indices);
+// The same with one normal per vertex (shared corners, smooth shading).
+MeshData MakeSmoothTriangles(const std::vector<engine::Vector3>& vertices,
+                             const std::vector<engine::Vector3>& normals,
+                             const std::vector<unsigned>& indices);
 
 // Column-major 4x4, as GL takes it.
 struct Mat4 {

@@ -125,7 +125,7 @@ bool SceneRenderer::Init(std::string* error) {
 const GpuMesh& SceneRenderer::MeshFor(const engine::Renderer& r) {
     if (r.shape == engine::MeshShape::Mesh) {
         // Static map meshes: uploaded once, again only if their triangles change.
-        size_t sig = r.vertices.size() * 1000003u + r.indices.size();
+        size_t sig = (r.vertices.size() * 1000003u + r.indices.size()) * 31 + r.normals.size();
         if (!r.vertices.empty()) {
             const engine::Vector3 a = r.vertices.front(), b = r.vertices.back();
             for (float f : {a.x, a.y, a.z, b.x, b.y, b.z}) sig = sig * 31 + std::hash<float>{}(f);
@@ -133,7 +133,9 @@ const GpuMesh& SceneRenderer::MeshFor(const engine::Renderer& r) {
         StaticMesh& slot = m_StaticMeshes[r.Id()];
         if (!slot.mesh.vao || slot.signature != sig) {
             FreeMesh(slot.mesh);
-            slot.mesh = UploadMesh(MakeTriangles(r.vertices, r.indices));
+            slot.mesh = UploadMesh(r.normals.empty()
+                                       ? MakeTriangles(r.vertices, r.indices)
+                                       : MakeSmoothTriangles(r.vertices, r.normals, r.indices));
             slot.signature = sig;
         }
         if (slot.lastFrame != m_Frame) ++m_StaticSeen;
@@ -327,14 +329,23 @@ void SceneRenderer::RenderTargets() {
 void SceneRenderer::Draw(int width, int height) {
     m_Stats = {};
     RenderTargets();
-    engine::Camera* cam = engine::Camera::main();
-    glViewport(0, 0, width, height);
-    if (!cam) {
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        return;
+    // Lowest depth first, ties in creation order: the highest depth ends on top.
+    std::vector<const engine::Camera*> cameras;
+    for (auto& o : engine::Runtime::Get().Objects()) {
+        if (o->IsDestroyed() || !o->ActiveInHierarchy()) continue;
+        for (auto* c : o->GetComponents<engine::Camera>())
+            if (c->Enabled() && c->targetTexture.empty()) cameras.push_back(c);
     }
-    DrawFrom(*cam, width, height);
+    std::stable_sort(
+        cameras.begin(), cameras.end(),
+        [](const engine::Camera* a, const engine::Camera* b) { return a->depth < b->depth; });
+    glViewport(0, 0, width, height);
+    if (cameras.empty() || cameras.front()->clearFlags != engine::Camera::ClearFlags::SolidColor) {
+        glClearColor(0, 0, 0, 1);
+        glDepthMask(GL_TRUE);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    for (const engine::Camera* cam : cameras) DrawFrom(*cam, width, height);
 }
 
 void SceneRenderer::DrawFrom(const engine::Camera& cam, int width, int height) {
@@ -342,7 +353,16 @@ void SceneRenderer::DrawFrom(const engine::Camera& cam, int width, int height) {
     const engine::Color cc = cam.clearColor;
     glClearColor(cc.r, cc.g, cc.b, 1);
     glDepthMask(GL_TRUE);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    switch (cam.clearFlags) {
+        case engine::Camera::ClearFlags::SolidColor:
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            break;
+        case engine::Camera::ClearFlags::Depth:
+            glClear(GL_DEPTH_BUFFER_BIT);
+            break;
+        case engine::Camera::ClearFlags::Nothing:
+            break;
+    }
 
     Collect();
     CollectLights();

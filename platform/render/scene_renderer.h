@@ -20,8 +20,8 @@ public:
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
     bool Init(std::string* error);
-    // Renders the texture-target cameras, then the main camera into the bound frame
-    // buffer of this size (clears to black when there is no camera).
+    // Renders the texture-target cameras, then every screen camera in order of depth into
+    // the bound frame buffer of this size (clears to black when there is no camera).
     void Draw(int width, int height);
 
     struct Stats {
