@@ -47,3 +47,22 @@ TEST_F(UiTest, AClonedRowIsAButtonOfItsOwnWithItsOwnParts) {
     other->SetIsOn(true);
     EXPECT_FALSE(onToggle->isOn()) << "one on at a time across original and copy";
 }
+
+TEST_F(UiTest, AClonedCanvasDrawsAndTakesThePointerAsAnotherRoot) {
+    auto* canvas = MakeCanvas("Panel", 1);
+    auto* button = MakeWidget<ui::Button>(canvas, "Close");
+    int clicks = 0;
+    button->onClick.AddPersistentListener([&] { ++clicks; });
+    GameObject* copy = engine::Object::Instantiate(*canvas);
+    copy->GetComponent<ui::Canvas>()->sortingOrder = 2;
+    auto roots = ui::Canvas::RootCanvasesInDrawOrder();
+    ASSERT_EQ(roots.size(), 2u);
+    EXPECT_EQ(&roots[1]->gameObject(), copy) << "the copy is a root canvas of its own, on top";
+    world.Step();
+    auto* copied = copy->transform().GetChild(0)->gameObject().GetComponent<ui::Button>();
+    ASSERT_TRUE(TestInput::Click(world, copied));
+    EXPECT_EQ(clicks, 1) << "the copy's button, over the original's";
+    engine::Object::Destroy(copy);
+    world.Step();
+    EXPECT_EQ(ui::Canvas::RootCanvasesInDrawOrder().size(), 1u);
+}
