@@ -226,11 +226,11 @@ void ConnectionController::ShowUserIsOnline() {
 }
 
 void ConnectionController::LoadMainMenu() {
-    engine::SceneManager::LoadScene(kMainMenuScene);
+    engine::SceneManager::LoadScene(SceneName::MainMenu);
 }
 
 void ConnectionController::ReconectToGame() {
-    engine::SceneManager::LoadScene(kSceneName);
+    engine::SceneManager::LoadScene(SceneName::Connection);
 }
 
 void ConnectionController::OpenUpdatePage() {

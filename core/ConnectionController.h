@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/SceneName.h"
 #include "platform/engine/engine.h"
 
 namespace http {
@@ -17,8 +18,6 @@ class RequestHandle;
 // chain on a panel; the player leaves it through its buttons.
 class ConnectionController : public engine::Component {
 public:
-    static constexpr const char* kSceneName = "Connection";
-    static constexpr const char* kMainMenuScene = "MainMenu";
     static constexpr const char* kConnectionMessage = "Please check your connection";
 
     // Scene objects.

@@ -6,6 +6,7 @@
 #include "core/ConnectionController.h"
 #include "core/GameServicesController.h"
 #include "core/ItemContainer.h"
+#include "core/SceneName.h"
 #include "core/UsersController.h"
 #include "platform/engine/engine.h"
 #include "platform/ui/canvas.h"
@@ -153,5 +154,5 @@ void RegisterConnectionScene() {
     if (!engine::Templates::Has(ItemContainer::kTemplateName)) ItemContainer::RegisterTemplate();
     if (!engine::Templates::Has(UsersController::kTemplateName))
         UsersController::RegisterTemplate();
-    engine::SceneManager::Register(ConnectionController::kSceneName, BuildConnectionScene);
+    engine::SceneManager::Register(SceneName::Connection, BuildConnectionScene);
 }

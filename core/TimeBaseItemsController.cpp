@@ -4,6 +4,7 @@
 #include "core/InventoryController.h"
 #include "core/LocalNotificationController.h"
 #include "core/ProcessReset.h"
+#include "core/SceneName.h"
 #include "core/UsersController.h"
 #include "platform/net/network.h"
 #include "platform/services/notifications.h"
@@ -12,7 +13,6 @@ TimeBaseItemsController::MatchHooks TimeBaseItemsController::m_Match;
 
 namespace {
 
-constexpr const char* kConnectionScene = "Connection";
 constexpr const char* kTitle = "Vuzizud";
 constexpr std::int64_t kVideoWindowSeconds = 8 * 3600;
 constexpr double kHalfDay = 43200;
@@ -21,7 +21,7 @@ constexpr double kDay = 86400;
 const ProcessReset kReset([] { TimeBaseItemsController::m_Match = {}; });
 
 bool InConnection() {
-    return engine::SceneManager::ActiveSceneName() == kConnectionScene;
+    return engine::SceneManager::ActiveSceneName() == SceneName::Connection;
 }
 
 LocalNotificationController::UserData EventType(ELocalNotification id) {
@@ -117,7 +117,7 @@ engine::Routine TimeBaseItemsController::GetTime() {
             // Treated as a lost connection: start over where the start-up checks run.
             StopAllCoroutines();
             Disconnect();
-            engine::SceneManager::LoadScene(kConnectionScene);
+            engine::SceneManager::LoadScene(SceneName::Connection);
             co_return;
         }
         m_ServerTime = reply.Text();
@@ -207,7 +207,7 @@ void TimeBaseItemsController::OnPause() {
     if (InRoom()) {
         // The match is abandoned; it starts over at "Connection".
         Disconnect();
-        engine::SceneManager::LoadScene(kConnectionScene);
+        engine::SceneManager::LoadScene(SceneName::Connection);
     }
     InventoryController::Save();
     ScheduleNotifications();

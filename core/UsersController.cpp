@@ -140,7 +140,7 @@ void UsersController::GetUser(std::string _ID) {
     if (_ID.empty()) _ID = store::Prefs::GetString(kFBIDKey, "");
     m_FBID = _ID;
     if (_ID.empty()) {
-        engine::SceneManager::LoadScene(kMainMenuScene);
+        engine::SceneManager::LoadScene(SceneName::MainMenu);
         InventoryController::Save();
         return;
     }
@@ -153,9 +153,9 @@ void UsersController::AccountStepFailed(const std::string& message) {
     // Restarting "Connection" from "Connection" would run the whole start-up again at once,
     // for ever while the server is down or keeps refusing; the player restarts from the
     // panel instead.
-    if (!InScene(kConnectionScene)) {
+    if (!InScene(SceneName::Connection)) {
         engine::Log::Warning(message);
-        engine::SceneManager::LoadScene(kConnectionScene);
+        engine::SceneManager::LoadScene(SceneName::Connection);
     } else if (m_Screens.connectionShowInfoMenu) {
         m_Screens.connectionShowInfoMenu(message);
     }
@@ -163,7 +163,7 @@ void UsersController::AccountStepFailed(const std::string& message) {
 
 void UsersController::AccountStepSignedOut() {
     SignOut();
-    engine::SceneManager::LoadScene(kMainMenuScene);
+    engine::SceneManager::LoadScene(SceneName::MainMenu);
     InventoryController::Save();
 }
 
@@ -191,7 +191,7 @@ engine::Routine UsersController::IsUserOnline(std::string _ID) {
             co_return;
         }
         if (online->DeviceID.value_or("") != m_DeviceID) {
-            if (InScene(kMainMenuScene)) {
+            if (InScene(SceneName::MainMenu)) {
                 if (m_Screens.mainMenuShowUserIsOnline) m_Screens.mainMenuShowUserIsOnline();
             } else if (m_Screens.connectionShowUserIsOnline) {
                 m_Screens.connectionShowUserIsOnline();
@@ -233,7 +233,7 @@ engine::Routine UsersController::GetUserWebrequest(std::string _ID) {
         ErrorGettingUserFromDB(EReqStatus::NOUSER);
         co_return;
     }
-    if (InScene(kMainMenuScene)) {
+    if (InScene(SceneName::MainMenu)) {
         if (m_Screens.mainMenuShowFoundUserInDB) m_Screens.mainMenuShowFoundUserInDB(*user);
         co_return;
     }
@@ -251,7 +251,7 @@ engine::Routine UsersController::GetUserWebrequest(std::string _ID) {
         InvokeRepeating("TimeBasedUserUpdate", 0,
                         static_cast<float>(InventoryController::m_DBUpdateTime));
     }
-    engine::SceneManager::LoadScene(kMainMenuScene);
+    engine::SceneManager::LoadScene(SceneName::MainMenu);
 }
 
 void UsersController::ErrorGettingUserFromDB(EReqStatus _Status) {
@@ -282,7 +282,7 @@ engine::Routine UsersController::SendUserAdd(std::string _Body) {
     }
     store::Prefs::SetString(kFBIDKey, m_FBID);
     store::Prefs::Save();
-    engine::SceneManager::LoadScene(kConnectionScene);
+    engine::SceneManager::LoadScene(SceneName::Connection);
 }
 
 // --- status ---------------------------------------------------------------------------------
@@ -305,7 +305,7 @@ engine::Routine UsersController::SendUserStatus(std::string _Body) {
         co_return;
     }
     if (reply.Text().find("UserIsOnline") != std::string::npos) {
-        engine::SceneManager::LoadScene(kConnectionScene);
+        engine::SceneManager::LoadScene(SceneName::Connection);
         co_return;
     }
     if (InventoryController::m_PlayerData) {
@@ -443,7 +443,7 @@ engine::Routine UsersController::FetchTopPlayers(bool monthly) {
         engine::Log::Error(error);
         co_return;
     }
-    if (!InScene(kMainMenuScene)) co_return;
+    if (!InScene(SceneName::MainMenu)) co_return;
     const auto& show =
         monthly ? m_Screens.mainMenuShowMonthlyUsers : m_Screens.mainMenuShowWeeklyUsers;
     if (show) show(*board);

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/SceneName.h"
 #include "core/SceneSingleton.h"
 #include "core/Users.h"
 #include "platform/engine/engine.h"
@@ -73,9 +74,6 @@ public:
         std::function<void(const std::vector<Users>&)> mainMenuShowWeeklyUsers;
     };
     static Screens m_Screens;
-
-    static constexpr const char* kConnectionScene = "Connection";
-    static constexpr const char* kMainMenuScene = "MainMenu";
 
     void Awake() override;
     void OnDestroy() override;

@@ -3,6 +3,7 @@
 #include "core/GameProps.h"
 #include "core/InventoryController.h"
 #include "core/ProcessReset.h"
+#include "core/SceneName.h"
 #include "core/SoundManager.h"
 #include "core/TimeBaseItemsController.h"
 #include "match/GameType.h"
@@ -17,11 +18,6 @@ std::function<void()> MultiplayerConnector::m_ResetRoundMissions;
 namespace {
 
 const ProcessReset kReset([] { MultiplayerConnector::m_ResetRoundMissions = {}; });
-
-constexpr const char* kMainMenu = "MainMenu";
-constexpr const char* kShop = "Shop";
-constexpr const char* kConnection = "Connection";
-constexpr const char* kRoomBrowser = "RoomBrowser";
 
 const std::string& ActiveScene() {
     return engine::SceneManager::ActiveSceneName();
@@ -143,7 +139,8 @@ void MultiplayerConnector::StopMessageQueue() {
 }
 
 bool MultiplayerConnector::IsMenuScene(const std::string& scene) {
-    return scene == kMainMenu || scene == kShop || scene == kConnection;
+    return scene == SceneName::MainMenu || scene == SceneName::Shop ||
+           scene == SceneName::Connection;
 }
 
 void MultiplayerConnector::SceneWasLoaded(const std::string& scene, engine::LoadSceneMode) {
@@ -163,7 +160,7 @@ void MultiplayerConnector::SceneWasLoaded(const std::string& scene, engine::Load
 
 void MultiplayerConnector::KickFromRoom() {
     const std::string& scene = ActiveScene();
-    if (IsMenuScene(scene) || scene == kRoomBrowser) return;
+    if (IsMenuScene(scene) || scene == SceneName::RoomBrowser) return;
     if (!net::Network::InRoom()) return;
     net::Network::DestroyPlayerObjects(net::Network::GetClient().LocalActor());
     net::Network::GetClient().LeaveRoom();
@@ -212,7 +209,7 @@ void MultiplayerConnector::OnConnected() {
 void MultiplayerConnector::OnFailedToConnect(net::Cause cause) {
     engine::Log::Warning(std::string("OnFailedToConnect: ") + net::CauseName(cause));
     m_MenuRequested = true;
-    engine::SceneManager::LoadScene(kMainMenu);
+    engine::SceneManager::LoadScene(SceneName::MainMenu);
 }
 
 void MultiplayerConnector::OnConnectedToMaster() {
@@ -225,30 +222,30 @@ void MultiplayerConnector::OnDisconnected() {
     m_RefusedRoom = false;
     const std::string& scene = ActiveScene();
     // A lost connection has just sent the player to the main menu: that load stands.
-    if (scene == kRoomBrowser || scene == kMainMenu || m_MenuRequested) return;
-    engine::SceneManager::LoadScene(kConnection);
+    if (scene == SceneName::RoomBrowser || scene == SceneName::MainMenu || m_MenuRequested) return;
+    engine::SceneManager::LoadScene(SceneName::Connection);
 }
 
 void MultiplayerConnector::OnConnectionLost(net::Cause cause) {
     engine::Log::Warning(std::string("OnConnectionLost: ") + net::CauseName(cause));
     if (cause == net::Cause::InternalReceiveException || cause == net::Cause::ServerTimeout) return;
     m_MenuRequested = true;
-    engine::SceneManager::LoadScene(kMainMenu);
+    engine::SceneManager::LoadScene(SceneName::MainMenu);
 }
 
 void MultiplayerConnector::OnJoinedLobby() {
     Info("OnJoinedLobby");
-    engine::SceneManager::LoadScene(kRoomBrowser);
+    engine::SceneManager::LoadScene(SceneName::RoomBrowser);
 }
 
 void MultiplayerConnector::OnJoinRoomFailed(net::Cause cause) {
     Info(std::string("OnJoinRoomFailed: ") + net::CauseName(cause));
-    engine::SceneManager::LoadScene(kRoomBrowser);
+    engine::SceneManager::LoadScene(SceneName::RoomBrowser);
 }
 
 void MultiplayerConnector::OnCreateRoomFailed(net::Cause cause) {
     Info(std::string("OnCreateRoomFailed: ") + net::CauseName(cause));
-    engine::SceneManager::LoadScene(kMainMenu);
+    engine::SceneManager::LoadScene(SceneName::MainMenu);
 }
 
 void MultiplayerConnector::OnCreatedRoom() {
@@ -319,10 +316,11 @@ void MultiplayerConnector::OnLeftRoom() {
     if (SoundManager::Instance) SoundManager::Instance->StopSoundPlayBack();
     const TimeBaseItemsController* clock = TimeBaseItemsController::instance;
     if (clock && !clock->m_ServerStatus.empty()) {
-        engine::SceneManager::LoadScene(kConnection);
+        engine::SceneManager::LoadScene(SceneName::Connection);
         return;
     }
     // From a map nothing loads here: the lobby-joined event that follows brings the
     // player back to the room browser.
-    if (ActiveScene() == kRoomBrowser) engine::SceneManager::LoadScene(kRoomBrowser);
+    if (ActiveScene() == SceneName::RoomBrowser)
+        engine::SceneManager::LoadScene(SceneName::RoomBrowser);
 }

@@ -1,5 +1,6 @@
 #include "match/RoomBrowserPlaceholder.h"
 
+#include "core/SceneName.h"
 #include "platform/engine/engine.h"
 
 namespace {
@@ -14,8 +15,8 @@ public:
 }  // namespace
 
 void RegisterRoomBrowserPlaceholder() {
-    if (engine::SceneManager::Has("RoomBrowser")) return;
-    engine::SceneManager::Register("RoomBrowser", [] {
-        engine::GameObject::Create("RoomBrowser")->AddComponent<RoomBrowserPlaceholder>();
+    if (engine::SceneManager::Has(SceneName::RoomBrowser)) return;
+    engine::SceneManager::Register(SceneName::RoomBrowser, [] {
+        engine::GameObject::Create(SceneName::RoomBrowser)->AddComponent<RoomBrowserPlaceholder>();
     });
 }

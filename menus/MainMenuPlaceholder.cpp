@@ -1,5 +1,6 @@
 #include "menus/MainMenuPlaceholder.h"
 
+#include "core/SceneName.h"
 #include "core/TimeBaseItemsController.h"
 #include "platform/engine/engine.h"
 #include "platform/ui/canvas.h"
@@ -7,8 +8,6 @@
 #include "platform/ui/rect_transform.h"
 
 namespace {
-
-constexpr const char* kScene = "MainMenu";
 
 void BuildPlaceholder() {
     engine::Log::Warning("Scene MainMenu is a placeholder: the main menu is not built yet");
@@ -36,6 +35,6 @@ void BuildPlaceholder() {
 }  // namespace
 
 void RegisterMainMenuPlaceholder() {
-    if (engine::SceneManager::Has(kScene)) return;
-    engine::SceneManager::Register(kScene, BuildPlaceholder);
+    if (engine::SceneManager::Has(SceneName::MainMenu)) return;
+    engine::SceneManager::Register(SceneName::MainMenu, BuildPlaceholder);
 }

@@ -15,6 +15,7 @@
 #include "core/ConnectionController.h"
 #include "core/ConnectionScene.h"
 #include "core/GameSettings.h"
+#include "core/SceneName.h"
 #include "match/MapScenes.h"
 #include "match/RoomBrowserPlaceholder.h"
 #include "menus/MainMenuPlaceholder.h"
@@ -204,7 +205,7 @@ int main(int argc, char** argv) {
 #endif
 
     auto& runtime = engine::Runtime::Get();
-    engine::SceneManager::LoadScene(ConnectionController::kSceneName);
+    engine::SceneManager::LoadScene(SceneName::Connection);
     if (app.script) runner.Start();
 
     // The loop returns the exit code; every way out logs it.

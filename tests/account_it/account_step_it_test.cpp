@@ -19,6 +19,7 @@
 #include "core/GameProps.h"
 #include "core/GameSettings.h"
 #include "core/InventoryController.h"
+#include "core/SceneName.h"
 #include "core/Users.h"
 #include "core/UsersController.h"
 #include "platform/engine/engine.h"
@@ -150,12 +151,12 @@ protected:
 
         StartUpStandIn::loads = 0;
         UsersController::RegisterTemplate();
-        engine::SceneManager::Register(UsersController::kConnectionScene, [] {
+        engine::SceneManager::Register(SceneName::Connection, [] {
             if (!UsersController::_Instance)
                 engine::Object::Instantiate(UsersController::kTemplateName);
             engine::GameObject::Create("ConnectionController")->AddComponent<StartUpStandIn>();
         });
-        engine::SceneManager::Register(UsersController::kMainMenuScene, [] {});
+        engine::SceneManager::Register(SceneName::MainMenu, [] {});
         UsersController::m_Screens.connectionShowUserIsOnline = [this] { ++onlineElsewhere; };
         UsersController::m_Screens.connectionShowInfoMenu = [this](const std::string& t) {
             info = t;
@@ -254,7 +255,7 @@ private:
 };
 
 TEST_F(AccountStepIT, WithoutAnAccountStartUpGoesStraightToTheMainMenu) {
-    engine::Runtime::Get().LoadSceneNow(UsersController::kConnectionScene);
+    engine::Runtime::Get().LoadSceneNow(SceneName::Connection);
     world.Step(3);
     EXPECT_EQ(Scene(), "MainMenu");
     EXPECT_EQ(transport->Count("GET /api/QV_IsUserOnline"), 0);
@@ -263,7 +264,7 @@ TEST_F(AccountStepIT, WithoutAnAccountStartUpGoesStraightToTheMainMenu) {
 TEST_F(AccountStepIT, AMissingAccountIsCreatedThenImportedAfterTheRestart) {
     SignIn("alice");
     IC::CoinBalance = 321;
-    engine::Runtime::Get().LoadSceneNow(UsersController::kConnectionScene);
+    engine::Runtime::Get().LoadSceneNow(SceneName::Connection);
     ASSERT_TRUE(StepUntil([this] { return Scene() == "MainMenu"; }));
     ASSERT_TRUE(Settle());
 
@@ -294,7 +295,7 @@ TEST_F(AccountStepIT, AStoredAccountIsImportedAndTheStatusRepetitionStartsOnce) 
     ASSERT_EQ(Command({"prize", "monthly", "bob", "500,20,1"}), "");
 
     for (int visit = 1; visit <= 2; ++visit) {
-        engine::Runtime::Get().LoadSceneNow(UsersController::kConnectionScene);
+        engine::Runtime::Get().LoadSceneNow(SceneName::Connection);
         ASSERT_TRUE(StepUntil([this] { return Scene() == "MainMenu"; }));
         ASSERT_TRUE(Settle());
     }
@@ -313,7 +314,7 @@ TEST_F(AccountStepIT, AnAccountPlayedElsewhereShowsTheNoticeAndIsNotFetched) {
                    "carol")
                   .ResponseCode(),
               200);
-    engine::Runtime::Get().LoadSceneNow(UsersController::kConnectionScene);
+    engine::Runtime::Get().LoadSceneNow(SceneName::Connection);
     ASSERT_TRUE(StepUntil([this] { return onlineElsewhere == 1; }));
     ASSERT_TRUE(Settle());
     EXPECT_EQ(Scene(), "Connection");
@@ -322,7 +323,7 @@ TEST_F(AccountStepIT, AnAccountPlayedElsewhereShowsTheNoticeAndIsNotFetched) {
 
 TEST_F(AccountStepIT, AStatusReplyOfUserIsOnlineReturnsToConnection) {
     SignIn("dave");
-    engine::Runtime::Get().LoadSceneNow(UsersController::kMainMenuScene);
+    engine::Runtime::Get().LoadSceneNow(SceneName::MainMenu);
     UsersController& client = *engine::Object::Instantiate(UsersController::kTemplateName)
                                    ->GetComponent<UsersController>();
     // The tablet took the account over while this device was in the menu.
@@ -385,7 +386,7 @@ TEST_F(AccountStepIT, BrokenRecordsAndRefusedTokensEndCleanlyAndWriteNothing) {
         StartUpStandIn::loads = 0;
         info.clear();
 
-        engine::Runtime::Get().LoadSceneNow(UsersController::kConnectionScene);
+        engine::Runtime::Get().LoadSceneNow(SceneName::Connection);
         ASSERT_TRUE(StepUntil([&] { return !info.empty() || Scene() == "MainMenu"; }));
         ASSERT_TRUE(Settle());
         world.Step(30);  // time enough for a restart, were there one

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/SceneName.h"
 #include "tests/core/account_fixture.h"
 
 namespace {
@@ -106,8 +107,8 @@ TEST_F(ClientTest, AnUnreadableOnlineReplyRestartsAtConnection) {
 // API stays unreachable: the player gets the connection notice and its retry instead.
 TEST_F(ClientTest, AnAccountStepThatCannotGoOnInConnectionStopsOnItsNotice) {
     int loads = 0;
-    engine::SceneManager::Register(UsersController::kConnectionScene, [&loads] { ++loads; });
-    engine::Runtime::Get().LoadSceneNow(UsersController::kConnectionScene);
+    engine::SceneManager::Register(SceneName::Connection, [&loads] { ++loads; });
+    engine::Runtime::Get().LoadSceneNow(SceneName::Connection);
     Client();
     const std::pair<const char*, const char*> cases[] = {
         {"<html>", "Your account could not be checked: Online record is not JSON"},
@@ -282,7 +283,7 @@ TEST_F(ClientTest, AnUnreadableRecordStopsOnWhatCouldNotBeReadAndSendsNothing) {
 // go round to try again.
 TEST_F(ClientTest, ARefusedCreationStopsOnItsNotice) {
     int loads = 0;
-    engine::SceneManager::Register(UsersController::kConnectionScene, [&loads] { ++loads; });
+    engine::SceneManager::Register(SceneName::Connection, [&loads] { ++loads; });
     const std::pair<long, const char*> cases[] = {
         {409, "the server already holds an account for this id"},
         {500, "the server answered HTTP 500"},

@@ -8,6 +8,7 @@
 
 #include "core/GameProps.h"
 #include "core/InventoryController.h"
+#include "core/SceneName.h"
 #include "core/Users.h"
 #include "core/UsersController.h"
 #include "platform/engine/engine.h"
@@ -70,10 +71,10 @@ protected:
     AccountTest() : fake(http::UseFakeServer()) {
         LoadCatalogues();
         IC::LoadDefaultPlayer();
-        engine::SceneManager::Register(UsersController::kConnectionScene, [] {});
-        engine::SceneManager::Register(UsersController::kMainMenuScene, [] {});
+        engine::SceneManager::Register(SceneName::Connection, [] {});
+        engine::SceneManager::Register(SceneName::MainMenu, [] {});
         engine::SceneManager::Register("Shop", [] {});
-        engine::Runtime::Get().LoadSceneNow(UsersController::kConnectionScene);
+        engine::Runtime::Get().LoadSceneNow(SceneName::Connection);
     }
 
     // The client as the start-up scene creates it.

@@ -5,6 +5,7 @@
 
 #include "core/FBController.h"
 #include "core/GameSettings.h"
+#include "core/SceneName.h"
 #include "platform/services/social_login.h"
 #include "tests/core/account_fixture.h"
 
@@ -20,7 +21,7 @@ constexpr const char* kToken = "555.1700000000.c0ffee";
 class SocialLoginFlowTest : public account_test::AccountTest {
 protected:
     SocialLoginFlowTest() {
-        engine::Runtime::Get().LoadSceneNow(UsersController::kMainMenuScene);
+        engine::Runtime::Get().LoadSceneNow(SceneName::MainMenu);
         Client();
         SocialLogin::SetUserId("555");
         SocialLogin::SetLoginUrl("http://127.0.0.1:8080/auth/login");
@@ -92,7 +93,7 @@ TEST_F(SocialLoginFlowTest, CancelledOrFailedLoginsLeaveTheGameAsItWas) {
         EXPECT_EQ(ApiRequests(), 0u);
         EXPECT_FALSE(store::Prefs::HasKey(UsersController::kTokenKey));
         EXPECT_FALSE(store::Prefs::HasKey(UsersController::kFBIDKey));
-        EXPECT_EQ(Scene(), UsersController::kMainMenuScene);
+        EXPECT_EQ(Scene(), SceneName::MainMenu);
         EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
     }
 }
@@ -129,7 +130,7 @@ TEST_F(SocialLoginFlowTest, ANewAccountIsCreatedFromTheProfileAndTheIdStored) {
     world.Step(4);
     EXPECT_EQ(Count("POST", "QV_AddNewUser"), 1u);
     EXPECT_EQ(store::Prefs::GetString(UsersController::kFBIDKey), "555");
-    EXPECT_EQ(Scene(), UsersController::kConnectionScene);
+    EXPECT_EQ(Scene(), SceneName::Connection);
 }
 
 TEST_F(SocialLoginFlowTest, TheLoginDialogHoldsTheGameUntilItCloses) {

@@ -5,6 +5,7 @@
 
 #include "core/GameProps.h"
 #include "core/ItemContainer.h"
+#include "core/SceneName.h"
 #include "platform/services/analytics.h"
 #include "tests/core/account_fixture.h"
 #include "tests/core/startup_fixture.h"
@@ -302,7 +303,7 @@ TEST_F(StartupTest, SecondLoadCreatesNoServiceAgain) {
     }
     EXPECT_EQ(achievementBuilds, 1);
 
-    engine::SceneManager::LoadScene(ConnectionController::kSceneName);
+    engine::SceneManager::LoadScene(SceneName::Connection);
     world.Step(40);
     for (const char* name :
          {"GameServicesController", "ItemContainer", "AdsManager", "UsersController"}) {

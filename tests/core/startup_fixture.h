@@ -12,6 +12,7 @@
 #include "core/ConnectionScene.h"
 #include "core/InventoryController.h"
 #include "core/KVDAchievement.h"
+#include "core/SceneName.h"
 #include "core/TimeBaseItemsController.h"
 #include "core/UsersController.h"
 #include "platform/engine/engine.h"
@@ -78,7 +79,7 @@ protected:
 
     // Loads "Connection" and lets the chain run.
     void Start(int frames = 40) {
-        engine::Runtime::Get().LoadSceneNow(ConnectionController::kSceneName);
+        engine::Runtime::Get().LoadSceneNow(SceneName::Connection);
         world.Step(frames);
     }
 

@@ -23,6 +23,7 @@
 #include "core/GameProps.h"
 #include "core/GameSettings.h"
 #include "core/InventoryController.h"
+#include "core/SceneName.h"
 #include "core/SoundManager.h"
 #include "core/UsersController.h"
 #include "platform/engine/engine.h"
@@ -171,7 +172,7 @@ protected:
         stop.reset();
         ConnectionController::m_OnStopped = [this](ConnectionController::StopReason,
                                                    const std::string& m) { stop = m; };
-        engine::SceneManager::LoadScene(ConnectionController::kSceneName);
+        engine::SceneManager::LoadScene(SceneName::Connection);
         const auto end = std::chrono::steady_clock::now() + kGiveUp;
         while (std::chrono::steady_clock::now() < end) {
             world.Step();
