@@ -300,11 +300,11 @@ engine::Routine ConnectionController::CheckGameStatus() {
     StartCoroutine("getWeaponsFromWeb");
 }
 
-engine::Routine ConnectionController::DownloadTable(const char* step, const char* file,
+engine::Routine ConnectionController::DownloadTable(const char* step, int table,
                                                     void (*parse)(std::string_view),
                                                     const char* next) {
-    const std::string url = GameProps::ServerEndPoint() + std::string(GameProps::GameTypes) +
-                            std::string(GameProps::DataFolder) + file;
+    const std::string url = GameProps::DataLink(table);
+    const std::string file = url.substr(url.rfind('/') + 1);
     LogStep(step, url);
     http::RequestHandle reply = http::WebRequest::Get(url).SetMaxReplySize(kMaxTableBytes).Send();
     co_await reply;
@@ -314,8 +314,7 @@ engine::Routine ConnectionController::DownloadTable(const char* step, const char
     } catch (const std::exception& e) {
         // A table that cannot be used must not leave start-up on the loading panel.
         const std::string what = e.what();
-        const std::string message =
-            what.rfind(file, 0) == 0 ? what : std::string(file) + ": " + what;
+        const std::string message = what.rfind(file, 0) == 0 ? what : file + ": " + what;
         engine::Log::Error("Cannot read " + message);
         ShowInfoMenu(message);
         co_return;
@@ -328,27 +327,28 @@ engine::Routine ConnectionController::DownloadTable(const char* step, const char
 }
 
 engine::Routine ConnectionController::getWeaponsFromWeb() {
-    return DownloadTable("getWeaponsFromWeb", "Weapons.csv", &TableParsers::CreateWeaponsFromData,
-                         "getSkinsFromWeb");
+    return DownloadTable("getWeaponsFromWeb", 0 /* Weapons.csv */,
+                         &TableParsers::CreateWeaponsFromData, "getSkinsFromWeb");
 }
 
 engine::Routine ConnectionController::getSkinsFromWeb() {
-    return DownloadTable("getSkinsFromWeb", "Skins.csv", &TableParsers::CreateSkinsFromData,
+    return DownloadTable("getSkinsFromWeb", 1 /* Skins.csv */, &TableParsers::CreateSkinsFromData,
                          "CreateMissionsFromData");
 }
 
 engine::Routine ConnectionController::CreateMissionsFromData() {
-    return DownloadTable("CreateMissionsFromData", "Missions.csv",
+    return DownloadTable("CreateMissionsFromData", 2 /* Missions.csv */,
                          &TableParsers::CreateMissionsFromData, "CreateGearsFromData");
 }
 
 engine::Routine ConnectionController::CreateGearsFromData() {
-    return DownloadTable("CreateGearsFromData", "Gears.csv", &TableParsers::CreateGearsFromData,
-                         "CreateOtherData");
+    return DownloadTable("CreateGearsFromData", 3 /* Gears.csv */,
+                         &TableParsers::CreateGearsFromData, "CreateOtherData");
 }
 
 engine::Routine ConnectionController::CreateOtherData() {
-    return DownloadTable("CreateOtherData", "Other.csv", &TableParsers::CreateOtherData, nullptr);
+    return DownloadTable("CreateOtherData", 4 /* Other.csv */, &TableParsers::CreateOtherData,
+                         nullptr);
 }
 
 void ConnectionController::LoadProfileAndAccount() {

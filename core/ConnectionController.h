@@ -75,9 +75,10 @@ protected:
 private:
     void CreateServices();
     void StartAnalyticsCheck();
-    // One table step: GET the file, parse it, then start the next step (or hand over).
-    engine::Routine DownloadTable(const char* step, const char* file,
-                                  void (*parse)(std::string_view), const char* next);
+    // One table step: GET the file of GameProps::DataLink(table), parse it, then start the
+    // next step (or hand over).
+    engine::Routine DownloadTable(const char* step, int table, void (*parse)(std::string_view),
+                                  const char* next);
     // Shows the connection message when the request failed; true when it did.
     bool StopOnFailure(const http::RequestHandle& reply);
     void LoadProfileAndAccount();
