@@ -49,16 +49,16 @@ void GameMode::GameModeUpdate() {
 bool GameMode::HasRoundStarted() const {
     const net::Hashtable* props = RoomTable();
     if (!props) return false;
-    std::optional<double> start = ReadRoomProperty<double>(*props, RoomProperty::StartTime);
+    std::optional<double> start = RoomProperty::StartTime.Read(*props);
     return start && *start > 0;
 }
 
 void GameMode::SetRoundStartTime() {
     if (HasRoundStarted()) return;
     net::Hashtable props;
-    props.Set(RoomProperty::StartTime, net::Value(net::Network::Time()));
-    props.Set(RoomProperty::BlueScore, net::Value(int32_t(0)));
-    props.Set(RoomProperty::RedScore, net::Value(int32_t(0)));
+    RoomProperty::StartTime.Write(props, net::Network::Time());
+    RoomProperty::BlueScore.Write(props, 0);
+    RoomProperty::RedScore.Write(props, 0);
     net::Network::GetClient().SetRoomProperties(props);
 }
 
@@ -68,10 +68,11 @@ void GameMode::LoadNextMap() {
     if (!props) return;
     // Map, mode and length stay, each with the type it has.
     net::Hashtable reset;
-    for (const char* key : {RoomProperty::Map, RoomProperty::Mode, RoomProperty::RoundTime})
+    for (const char* key :
+         {RoomProperty::Map.Name(), RoomProperty::Mode.Name(), RoomProperty::RoundTime.Name()})
         if (const net::Value* v = props->Find(key)) reset.Set(key, *v);
-    reset.Set(RoomProperty::StartTime, net::Value(-1.0));
-    reset.Set(RoomProperty::RoomLevel, net::Value(-1.0f));
+    RoomProperty::StartTime.Write(reset, -1.0);
+    RoomProperty::RoomLevel.Write(reset, -1.0f);
     net::Network::GetClient().SetRoomProperties(reset);
 
     if (GetGamemodeType() != GameType::Flags) return;
@@ -84,24 +85,26 @@ void GameMode::LoadNextMap() {
 int GameMode::GetTeamScore(Team team) const {
     const net::Hashtable* props = RoomTable();
     if (!props || (team != Team::Red && team != Team::Blue)) return 0;
-    const char* key = team == Team::Red ? RoomProperty::RedScore : RoomProperty::BlueScore;
-    return ReadRoomProperty<int32_t>(*props, key).value_or(0);
+    const RoomKey<int32_t>& key =
+        team == Team::Red ? RoomProperty::RedScore : RoomProperty::BlueScore;
+    return key.Read(*props).value_or(0);
 }
 
 void GameMode::IncreaseTeamScore(Team team) {
     const net::Hashtable* props = RoomTable();
     if (!props || (team != Team::Red && team != Team::Blue)) return;
-    const char* key = team == Team::Red ? RoomProperty::RedScore : RoomProperty::BlueScore;
-    std::optional<int32_t> current = ReadRoomProperty<int32_t>(*props, key);
+    const RoomKey<int32_t>& key =
+        team == Team::Red ? RoomProperty::RedScore : RoomProperty::BlueScore;
+    std::optional<int32_t> current = key.Read(*props);
     net::Hashtable write;
-    write.Set(key, net::Value(int32_t(current ? *current + 1 : 1)));
+    key.Write(write, current ? *current + 1 : 1);
     net::Network::GetClient().SetRoomProperties(write);
 }
 
 void GameMode::TimedSetup(float& totalRoundTime) {
     const net::Hashtable* props = RoomTable();
     if (!props) return;
-    if (std::optional<float> length = ReadRoomProperty<float>(*props, RoomProperty::RoundTime)) {
+    if (std::optional<float> length = RoomProperty::RoundTime.Read(*props)) {
         // Any peer can write "WT"; a NaN would keep every round of this class running.
         if (std::isfinite(*length) && *length >= kMinRoundTime && *length <= kMaxRoundTime)
             totalRoundTime = *length;
@@ -117,7 +120,7 @@ void GameMode::TimedSetup(float& totalRoundTime) {
 bool GameMode::IsTimedRoundFinished(float totalRoundTime) const {
     const net::Hashtable* props = RoomTable();
     if (!props) return true;
-    std::optional<double> start = ReadRoomProperty<double>(*props, RoomProperty::StartTime);
+    std::optional<double> start = RoomProperty::StartTime.Read(*props);
     if (!start || !(*start > 0)) return true;
     const double d = net::Network::Time() - *start;
     return d <= 0 || d >= totalRoundTime;

@@ -58,8 +58,7 @@ void GameModeManager::Awake() {
     if (!room) return;
     const net::Hashtable& props = room->customProperties;
     try {
-        const int mode = ReadRoomProperty<int32_t>(props, RoomProperty::Mode)
-                             .value_or(static_cast<int>(GameType::Count));
+        const int mode = RoomProperty::Mode.Read(props).value_or(static_cast<int>(GameType::Count));
         if (IsPlayableGameType(mode)) {
             SelectedGameType = static_cast<GameType>(mode);
         } else {

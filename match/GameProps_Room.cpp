@@ -4,11 +4,11 @@
 #include "platform/net/network.h"
 
 bool GameProps::IsWeeklyRoom(const net::Hashtable& ht) {
-    return ReadRoomProperty<bool>(ht, RoomProperty::IsWeekly).value_or(false);
+    return RoomProperty::IsWeekly.Read(ht).value_or(false);
 }
 
 bool GameProps::IsPUBG(const net::Hashtable& ht) {
-    return ReadRoomProperty<bool>(ht, RoomProperty::IsPUBG).value_or(false);
+    return RoomProperty::IsPUBG.Read(ht).value_or(false);
 }
 
 void GameProps::GetValueFromHashTable(const net::Hashtable& ht,
@@ -21,9 +21,8 @@ void GameProps::GetValueFromHashTable(const net::Hashtable& ht,
 
 void GameProps::GetValueFromHashTable(const net::Hashtable& ht,
                                       std::optional<std::string>& _MapName, int& _GameType) {
-    _MapName = ReadRoomProperty<std::string>(ht, RoomProperty::Map);
-    _GameType = ReadRoomProperty<int32_t>(ht, RoomProperty::Mode)
-                    .value_or(static_cast<int>(GameType::Count));
+    _MapName = RoomProperty::Map.Read(ht);
+    _GameType = RoomProperty::Mode.Read(ht).value_or(static_cast<int>(GameType::Count));
 }
 
 void GameProps::GetValueFromHashTable(const net::Hashtable& ht, bool& isPUBG) {

@@ -16,14 +16,14 @@ namespace {
 float ReadRoomLevel() {
     const net::Hashtable* props = RoomProps::CurrentRoomProperties();
     if (!props) throw std::runtime_error("not in a room");
-    std::optional<float> level = ReadRoomProperty<float>(*props, RoomProperty::RoomLevel);
+    std::optional<float> level = RoomProperty::RoomLevel.Read(*props);
     if (!level) throw std::runtime_error("the room has no \"RL\"");
     return *level;
 }
 
 void WriteRoomLevel(float level) {
     net::Hashtable write;
-    write.Set(RoomProperty::RoomLevel, net::Value(level));
+    RoomProperty::RoomLevel.Write(write, level);
     net::Network::GetClient().SetRoomProperties(write);
 }
 

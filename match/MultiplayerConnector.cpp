@@ -116,15 +116,15 @@ void MultiplayerConnector::CreateRoom(const std::string& serverName, const std::
     net::RoomOptions options;
     options.maxPlayers = maxPlayer;
     net::Hashtable& p = options.customRoomProperties;
-    p.Set(RoomProperty::Map, net::Value(mapName));
-    p.Set(RoomProperty::Mode, net::Value(int32_t(gameMode)));
-    p.Set(RoomProperty::RedScore, net::Value(int32_t(0)));
-    p.Set(RoomProperty::BlueScore, net::Value(int32_t(0)));
-    p.Set(RoomProperty::StartTime, net::Value(-1.0));
-    p.Set(RoomProperty::RoundTime, net::Value(roundTime));
-    p.Set(RoomProperty::RoomLevel, net::Value(-1.0f));
-    p.Set(RoomProperty::IsWeekly, net::Value(isWeekly));
-    p.Set(RoomProperty::IsPUBG, net::Value(IsPUBG));
+    RoomProperty::Map.Write(p, mapName);
+    RoomProperty::Mode.Write(p, gameMode);
+    RoomProperty::RedScore.Write(p, 0);
+    RoomProperty::BlueScore.Write(p, 0);
+    RoomProperty::StartTime.Write(p, -1.0);
+    RoomProperty::RoundTime.Write(p, roundTime);
+    RoomProperty::RoomLevel.Write(p, -1.0f);
+    RoomProperty::IsWeekly.Write(p, isWeekly);
+    RoomProperty::IsPUBG.Write(p, IsPUBG);
     options.customRoomPropertiesForLobby = {RoomProperty::Map, RoomProperty::Mode,
                                             RoomProperty::RoomLevel, RoomProperty::IsPUBG,
                                             RoomProperty::IsWeekly};
