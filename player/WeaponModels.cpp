@@ -121,10 +121,11 @@ engine::Transform* Sniper(Builder& b, Color accent, bool steampunk) {
 }
 
 engine::Transform* Melee(Builder& b, Color accent) {
-    b.Part("Handle", MeshShape::Cylinder, {0, -0.04f, 0}, {0.03f, 0.14f, 0.03f}, kDark);
-    b.Part("Guard", MeshShape::Box, {0, 0.035f, 0}, {0.08f, 0.015f, 0.03f}, kSteel);
-    b.Part("Blade", MeshShape::Box, {0, 0.16f, 0}, {0.035f, 0.24f, 0.008f}, accent);
-    return b.Muzzle({0, 0.28f, 0});
+    // Held forward, the blade's flat to the side.
+    b.Tube("Handle", {0, 0, 0}, 0.14f, 0.03f, kDark);
+    b.Part("Guard", MeshShape::Box, {0, 0, 0.075f}, {0.03f, 0.07f, 0.015f}, kSteel);
+    b.Part("Blade", MeshShape::Box, {0, 0.005f, 0.21f}, {0.01f, 0.045f, 0.26f}, accent);
+    return b.Muzzle({0, 0, 0.34f});
 }
 
 engine::Transform* Launcher(Builder& b, Color accent) {
@@ -136,10 +137,10 @@ engine::Transform* Launcher(Builder& b, Color accent) {
 }
 
 engine::Transform* Grenade(Builder& b, Color accent) {
-    b.Part("Body", MeshShape::Sphere, {0, 0, 0}, {0.07f, 0.085f, 0.07f}, accent);
-    b.Part("Cap", MeshShape::Cylinder, {0, 0.05f, 0}, {0.03f, 0.025f, 0.03f}, kSteel);
-    b.Part("Lever", MeshShape::Box, {0.02f, 0.035f, 0}, {0.01f, 0.06f, 0.015f}, kSteel);
-    return b.Muzzle({0, 0.06f, 0});
+    b.Part("Body", MeshShape::Sphere, {0, 0, 0}, {0.08f, 0.1f, 0.08f}, accent);
+    b.Part("Cap", MeshShape::Cylinder, {0, 0.06f, 0}, {0.035f, 0.03f, 0.035f}, kSteel);
+    b.Part("Lever", MeshShape::Box, {0, 0.045f, -0.03f}, {0.015f, 0.07f, 0.012f}, kSteel);
+    return b.Muzzle({0, 0.07f, 0});
 }
 
 }  // namespace
