@@ -123,15 +123,8 @@ void GameSettings::Flags::Add(engine::FlagReader& reader) {
         {"--room-server", "HOST:PORT", "the room server", &roomServer},
         {"--settings", "FILE", "settings file (DIR/settings.json)", &settingsFile},
     };
-    for (const auto& [name, placeholder, help, slot] : flags) {
-        reader.Value(
-            name, placeholder, help,
-            [flag = std::string(name), slot](const std::string& v) -> std::optional<std::string> {
-                if (v.empty()) return flag + " needs a value";
-                *slot = v;
-                return std::nullopt;
-            });
-    }
+    for (const auto& [name, placeholder, help, slot] : flags)
+        reader.Text(name, placeholder, help, *slot);
 }
 
 GameSettingsResult GameSettings::Parse(const std::vector<std::string>& args, const EnvLookup& env) {

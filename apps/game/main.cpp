@@ -49,14 +49,8 @@ struct AppOptions {
     void Add(engine::FlagReader& flags) {
         using Error = std::optional<std::string>;
         flags.Switch("--help", "list the flags and exit", [this] { help = true; }).Alias("-h");
-        flags.Value(
-            "--until", "SCENE", "exit 0 once SCENE loads, non-zero when start-up stops",
-            [this](const std::string& v) -> Error {
-                if (v.empty()) return "--until needs a scene name";
-                until = v;
-                return std::nullopt;
-            },
-            "a scene name");
+        flags.Text("--until", "SCENE", "exit 0 once SCENE loads, non-zero when start-up stops",
+                   until, "a scene name");
         flags.Value(
             "--max-seconds", "N", "give up (exit 3) after N seconds (60 with --until)",
             [this](const std::string& v) -> Error {
@@ -68,22 +62,11 @@ struct AppOptions {
                 return std::nullopt;
             },
             "a number of seconds");
-        flags.Value(
-            "--script", "FILE", "drive the game by the input script FILE",
-            [this](const std::string& v) -> Error {
-                if (v.empty()) return "--script needs a file name";
-                script = v;
-                return std::nullopt;
-            },
-            "a file name");
-        flags.Value(
-            "--events", "FILE", "log game events as JSON lines to FILE (- for standard output)",
-            [this](const std::string& v) -> Error {
-                if (v.empty()) return "--events needs a file name or -";
-                events = v;
-                return std::nullopt;
-            },
-            "a file name or -");
+        flags.Text("--script", "FILE", "drive the game by the input script FILE", script,
+                   "a file name");
+        flags.Text("--events", "FILE",
+                   "log game events as JSON lines to FILE (- for standard output)", events,
+                   "a file name or -");
         flags.Value(
             "--seed", "N", "seed the random generator with N",
             [this](const std::string& v) -> Error {

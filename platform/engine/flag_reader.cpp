@@ -29,6 +29,18 @@ FlagReader& FlagReader::Value(std::string name, std::string placeholder, std::st
     return *this;
 }
 
+FlagReader& FlagReader::Text(std::string name, std::string placeholder, std::string help,
+                             std::optional<std::string>& out, std::string need) {
+    Setter set = [&out, error = name + " needs " +
+                                need](const std::string& v) -> std::optional<std::string> {
+        if (v.empty()) return error;
+        out = v;
+        return std::nullopt;
+    };
+    return Value(std::move(name), std::move(placeholder), std::move(help), std::move(set),
+                 std::move(need));
+}
+
 FlagReader& FlagReader::Alias(std::string name) {
     if (!m_Flags.empty()) m_Flags.back().names.push_back(std::move(name));
     return *this;

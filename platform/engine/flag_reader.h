@@ -21,6 +21,10 @@ public:
     // ("--flag=") goes to the setter, which judges it.
     FlagReader& Value(std::string name, std::string placeholder, std::string help, Setter set,
                       std::string need = "a value");
+    // A flag whose value is any non-empty text, kept in `out` (which must outlive the read);
+    // an empty or missing value is "NAME needs NEED".
+    FlagReader& Text(std::string name, std::string placeholder, std::string help,
+                     std::optional<std::string>& out, std::string need = "a value");
     // Another spelling of the flag declared last (e.g. "-h" for "--help").
     FlagReader& Alias(std::string name);
 

@@ -63,6 +63,19 @@ TEST(FlagReader, ErrorsNameTheFlag) {
     }
 }
 
+TEST(FlagReader, TextFlagsKeepAnyNonEmptyValue) {
+    std::optional<std::string> dir;
+    FlagReader flags;
+    flags.Text("--dir", "DIR", "where", dir, "a folder");
+    std::string error;
+    ASSERT_TRUE(flags.Read({"--dir=/srv/a b"}, error)) << error;
+    EXPECT_EQ(dir, "/srv/a b");
+    for (const auto& args : std::vector<std::vector<std::string>>{{"--dir="}, {"--dir"}}) {
+        EXPECT_FALSE(flags.Read(args, error));
+        EXPECT_EQ(error, "--dir needs a folder");
+    }
+}
+
 TEST(FlagReader, HelpListsEveryFlagInOrder) {
     Declared d;
     const std::string help = d.flags.Help();
