@@ -195,7 +195,7 @@ bool ScriptRunner::LoadText(std::string name, std::string_view text, std::string
         Command c;
         c.line = line;
         c.text = row.substr(first);
-        if (auto why = Parse(line, c.text, c)) {
+        if (auto why = Parse(c.text, c)) {
             if (error) *error = "script " + m_Name + ":" + std::to_string(line) + ": " + *why;
             return false;
         }
@@ -204,7 +204,7 @@ bool ScriptRunner::LoadText(std::string name, std::string_view text, std::string
     return true;
 }
 
-std::optional<std::string> ScriptRunner::Parse(int line, std::string_view text, Command& c) const {
+std::optional<std::string> ScriptRunner::Parse(std::string_view text, Command& c) const {
     const std::vector<std::string> w = Words(text);
     const std::string& verb = w[0];
     const std::size_t n = w.size();
@@ -311,7 +311,6 @@ std::optional<std::string> ScriptRunner::Parse(int line, std::string_view text, 
         c.a = code;
         return std::nullopt;
     }
-    (void)line;
     return "unknown command \"" + verb + "\"";
 }
 
@@ -364,11 +363,11 @@ void ScriptRunner::Step() {
 }
 
 void ScriptRunner::FeedHolds() {
-    Vector2 pixels = m_Progress.sent;
-    if (m_Next >= m_Commands.size() || !m_Begun) pixels = {};
-    if (m_Next < m_Commands.size() && m_Begun) {
+    // A look or an aim in progress moves the mouse by what it sent this frame.
+    Vector2 pixels;
+    if (m_Begun && m_Next < m_Commands.size()) {
         const Op op = m_Commands[m_Next].op;
-        if (op != Op::Look && op != Op::Aim) pixels = {};
+        if (op == Op::Look || op == Op::Aim) pixels = m_Progress.sent;
     }
     float wheel = 0;
     for (const auto& [name, value] : m_Holds) {

@@ -80,10 +80,9 @@ private:
         engine::Vector2 sent;               // pixels sent last frame
         double lastTurn = 0;                // unscaled time the view last moved
         engine::Vector2 pressAt;
-        int finger = 0;
     };
 
-    std::optional<std::string> Parse(int line, std::string_view text, Command& out) const;
+    std::optional<std::string> Parse(std::string_view text, Command& out) const;
     void Step();
     // True when the command is done.
     bool Run(Command& c);
