@@ -138,6 +138,14 @@ TEST_F(WeaponCalls, RamboDrawsOneWeaponButNeverTheGrenade) {
     EXPECT_GE(drawn.size(), 40u);
     EXPECT_LT(*drawn.begin(), kGrenade) << "ids below the grenade stay drawable";
     EXPECT_EQ(*drawn.rbegin(), 46);
+    // A table shorter than the weapon objects: only ids with a row are drawn.
+    InventoryController::m_Weapons.resize(12);
+    for (int i = 0; i < 100; ++i) {
+        wc->Reset();
+        Step();
+        EXPECT_LT(wc->m_CurrentWeaponID, 12);
+        EXPECT_NE(wc->m_CurrentWeaponID, kGrenade);
+    }
     // Level 0 and no boosts there: an upgraded, boosted M4A still does its base damage.
     (*Profile().m_WeaponUpgrades)[kM4A] = 5;
     Profile().BoostActivateTime->assign(6, "on");
