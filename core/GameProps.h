@@ -15,6 +15,10 @@ namespace net {
 class NetworkView;
 class Hashtable;
 }  // namespace net
+namespace engine {
+class GameObject;
+}  // namespace engine
+struct KDPlayer;
 
 // The member name travels as text (version link, player object names).
 enum class E_Platform : int { Android = 0, Amazon = 1, iOS = 2, WSA = 3 };
@@ -175,6 +179,14 @@ public:
     static void GetValueFromHashTable(const net::Hashtable& ht, bool& isPUBG);
     // The current room's table; null outside a room.
     static const net::Hashtable* CurrentRoomProperties();
+
+    // Kill-sorted lists of the scene's networked players, most kills first, ties in any
+    // order (defined with the match code). The blue list also holds players without a side.
+    static std::vector<KDPlayer> GetKDSortedPlayersNoTeam();
+    static void GetKDSortedPlayersWithTeam(std::vector<KDPlayer>& redTeam,
+                                           std::vector<KDPlayer>& blueTeam);
+    // Fills the scoreboard under the panel (match/ScoreboardPanel.h) for the current mode.
+    static void ShowLeaderBoardForTeamPlay(engine::GameObject* m_CurrentActivePanel);
 
     // Back to the values of a fresh process.
     static void Reset();
