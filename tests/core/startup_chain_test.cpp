@@ -1,11 +1,13 @@
 // The start-up chain of "Connection" against the in-memory data host.
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "core/GameProps.h"
 #include "core/ItemContainer.h"
 #include "core/SceneName.h"
+#include "platform/script/events.h"
 #include "platform/services/analytics.h"
 #include "tests/core/account_fixture.h"
 #include "tests/core/startup_fixture.h"
@@ -370,6 +372,23 @@ TEST_F(StartupTest, StopsAreReported) {
     Start();
     ASSERT_EQ(stops.size(), 1u);
     EXPECT_EQ(stops[0], "Please check your connection");
+}
+
+TEST_F(StartupTest, EachStopPanelGoesToTheEventLogWithItsText) {
+    std::vector<std::pair<std::string, std::string>> panels;
+    const int listener = script::Events::AddListener([&](const nlohmann::ordered_json& e) {
+        if (e["ev"] == "panel") panels.emplace_back(e["name"], e["text"]);
+    });
+    fake.Route("GET", "/Vask/Scripts/Status").Respond(200, "Back at noon");
+    Start();
+    GameProps::m_AppVersion = "1.0";
+    fake.Route("GET", "/Vask/Version/Android").Respond(200, "9.0");
+    Start();
+    script::Events::RemoveListener(listener);
+    ASSERT_EQ(panels.size(), 2u);
+    EXPECT_EQ(panels[0], (std::pair<std::string, std::string>{"InfoPanel", "Back at noon"}));
+    EXPECT_EQ(panels[1].first, "UpdateMenu");
+    EXPECT_NE(panels[1].second.find("version 9.0 is published"), std::string::npos);
 }
 
 }  // namespace

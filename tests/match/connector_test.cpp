@@ -2,7 +2,10 @@
 // rooms, the pause kick and the message-queue pause of menu scenes.
 #include "core/GameProps.h"
 #include "core/TimeBaseItemsController.h"
+#include "platform/script/events.h"
 #include "tests/match/match_fixture.h"
+
+#include <nlohmann/json.hpp>
 
 namespace matchtest {
 namespace {
@@ -274,6 +277,32 @@ TEST_F(Connector, LeavingWithAServiceNoticeGoesToConnection) {
     Game().LeaveRoom();
     ASSERT_TRUE(StepUntil([] { return Scene() == "Connection"; }));
     EXPECT_TRUE(Log::Contains("OnLeftRoom: Arena"));
+}
+
+TEST_F(Connector, JoiningAndLeavingARoomGoToTheEventLog) {
+    std::vector<nlohmann::json> events;
+    const int listener = script::Events::AddListener([&](const nlohmann::ordered_json& e) {
+        if (e["ev"] == "room" || e["ev"] == "left")
+            events.push_back(nlohmann::json::parse(e.dump()));
+    });
+    // Joining a room another player made: not the master.
+    PeerHost("R", RoomTable("Oasis", 1, 300), "Oasis");
+    ToLobby();
+    connector->CreateRoom("R", "Arena", 3, 900, 4, false, false);
+    ASSERT_TRUE(StepUntil([] { return Scene() == "Oasis" && net::Network::InRoom(); }));
+    const int actor = net::Network::LocalPlayer()->actorNumber;
+    Game().LeaveRoom();
+    ASSERT_TRUE(StepUntil([] { return !net::Network::InRoom(); }));
+    script::Events::RemoveListener(listener);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0], (nlohmann::json{{"t", events[0]["t"]},
+                                         {"ev", "room"},
+                                         {"name", "R"},
+                                         {"map", "Oasis"},
+                                         {"mode", 1},
+                                         {"actor", actor},
+                                         {"master", false}}));
+    EXPECT_EQ(events[1]["ev"], "left");
 }
 
 TEST_F(Connector, TheInstanceSurvivesSceneLoads) {
