@@ -68,11 +68,62 @@ public:
         return out;
     }
 
+    // Readers of what a column stands for; each refuses a value its use cannot take.
+    MoneyType Currency(std::size_t c) const {
+        const int v = Int(c);
+        if (v != 0 && v != 1)
+            throw Error(Column(c), Shown(c) + " is not a currency (0 coins, 1 gems)");
+        return static_cast<MoneyType>(v);
+    }
+
+    LootType Loot(std::size_t c) const {
+        const int v = Int(c);
+        if (v < 0 || v > 2) {
+            throw Error(Column(c),
+                        Shown(c) + " is not a loot type (0 common, 1 epic, 2 legendary)");
+        }
+        return static_cast<LootType>(v);
+    }
+
+    int Price(std::size_t c) const {
+        const int v = Int(c);
+        if (v < 0) throw Error(Column(c), "a price of " + Shown(c) + "; prices are 0 or more");
+        return v;
+    }
+
+    std::vector<int> Prices() const {
+        std::vector<int> out;
+        for (std::size_t c = 0; c < m_Columns.size(); ++c) out.push_back(Price(c));
+        return out;
+    }
+
+    // A period, count or divisor: something is repeated every, or divided by, this value.
+    float Positive(std::size_t c, std::string_view what) const {
+        const float v = Float(c);
+        if (!(v > 0)) throw NotPositive(c, what);
+        return v;
+    }
+
+    int PositiveInt(std::size_t c, std::string_view what) const {
+        const int v = Int(c);
+        if (v <= 0) throw NotPositive(c, what);
+        return v;
+    }
+
     TableError Error(int column, const std::string& problem) const {
         return TableError(m_File, m_Index + 1, column, problem);
     }
 
 private:
+    static int Column(std::size_t c) { return static_cast<int>(c) + 1; }
+    // The column as read, for messages about a value that is a number but not a usable one.
+    std::string Shown(std::size_t c) const {
+        return std::string(TextParse::Trim(m_Columns.at(c), TextParse::kBlanks));
+    }
+    TableError NotPositive(std::size_t c, std::string_view what) const {
+        return Error(Column(c), std::string(what) + " of " + Shown(c) + "; it must be above 0");
+    }
+
     // Blanks around and a leading "+" are allowed; anything else left over is an error.
     template <typename T>
     T Number(std::size_t c, std::string_view what) const {
@@ -117,6 +168,20 @@ std::vector<float> Floats(const Row& row, std::size_t first, std::size_t count) 
     return out;
 }
 
+std::vector<float> Periods(const Row& row, std::size_t first, std::size_t count,
+                           std::string_view what) {
+    std::vector<float> out;
+    for (std::size_t c = first; c < first + count && row.Has(c); ++c) {
+        out.push_back(row.Positive(c, what));
+    }
+    return out;
+}
+
+// A catalogue the game indexes from its first entry on must not be empty.
+void RequireRows(const std::string& file, std::size_t rows, std::string_view what) {
+    if (rows == 0) throw TableError(file, 1, 0, "the table has no " + std::string(what));
+}
+
 }  // namespace
 
 TableError::TableError(std::string file, int line, int column, const std::string& problem)
@@ -136,18 +201,19 @@ void TableParsers::CreateWeaponsFromData(std::string_view wpData) {
         w.m_HeadShotDamage = row.Float(12);
         w.m_BulltersInClip = row.Int(13);
         w.m_AllBullets = row.Int(14);
-        w.m_FireDelay = Floats(row, 15, Weapon::kLevelCount);
-        w.m_LoadingTime = Floats(row, 26, Weapon::kLevelCount);
+        w.m_FireDelay = Periods(row, 15, Weapon::kLevelCount, "a fire delay");
+        w.m_LoadingTime = Periods(row, 26, Weapon::kLevelCount, "a loading time");
         w.m_Spread = Floats(row, 37, Weapon::kLevelCount);
         w.m_Weight = row.Float(48);
-        w.m_BoughtPrice = row.Int(49);
-        w.m_Currency = static_cast<MoneyType>(row.Int(50));
+        w.m_BoughtPrice = row.Price(49);
+        w.m_Currency = row.Currency(50);
         for (std::size_t c = 51; c < 51 + Weapon::kUpgradeCount; ++c) {
-            w.m_UpgradePrice.push_back(row.Int(c));
+            w.m_UpgradePrice.push_back(row.Price(c));
         }
         w.m_ExtraInfo = row.Text(61);
         weapons.push_back(std::move(w));
     });
+    RequireRows("Weapons.csv", weapons.size(), "weapons");
     InventoryController::m_Weapons = std::move(weapons);
 }
 
@@ -156,13 +222,14 @@ void TableParsers::CreateSkinsFromData(std::string_view _skinData) {
     ForEachRow("Skins.csv", _skinData, [&](const Row& row) {
         row.Require(kSkinColumns, "a skin");
         Skin s;
-        s.m_Price = row.Int(0);
-        s.m_Currency = static_cast<MoneyType>(row.Int(1));
+        s.m_Price = row.Price(0);
+        s.m_Currency = row.Currency(1);
         s.m_Name = row.Text(2);
         s.m_LootWeight = row.Int(3);
-        s.m_Type = static_cast<LootType>(row.Int(4));
+        s.m_Type = row.Loot(4);
         skins.push_back(std::move(s));
     });
+    RequireRows("Skins.csv", skins.size(), "skins");
     InventoryController::m_Skins = std::move(skins);
 }
 
@@ -176,7 +243,7 @@ void TableParsers::CreateMissionsFromData(std::string_view _Missions) {
         if (row.Has(3)) m.Type = row.Int(3);
         if (row.Has(4)) m.m_IsSingleRound = row.Int(4) == 1;
         if (row.Has(5)) m.m_CooldownTime = row.Float(5);
-        if (row.Has(6)) m.m_RewardType = static_cast<MoneyType>(row.Int(6));
+        if (row.Has(6)) m.m_RewardType = row.Currency(6);
         if (row.Has(7)) m.m_RewardAmount = row.Int(7);
         if (row.Has(8)) m.m_Description = row.Text(8);
         missions.push_back(std::move(m));
@@ -189,11 +256,11 @@ void TableParsers::CreateGearsFromData(std::string_view _Gears) {
     ForEachRow("Gears.csv", _Gears, [&](const Row& row) {
         const int slot = row.Int(0);
         Gear g;
-        if (row.Has(1)) g.m_Currency = static_cast<MoneyType>(row.Int(1));
-        if (row.Has(2)) g.m_Price = row.Int(2);
+        if (row.Has(1)) g.m_Currency = row.Currency(1);
+        if (row.Has(2)) g.m_Price = row.Price(2);
         if (row.Has(3)) g.m_Name = row.Text(3);
         if (row.Has(4)) g.m_LootWeight = row.Int(4);
-        if (row.Has(5)) g.m_Type = static_cast<LootType>(row.Int(5));
+        if (row.Has(5)) g.m_Type = row.Loot(5);
         switch (slot) {
             case 0:
                 head.push_back(std::move(g));
@@ -214,7 +281,23 @@ void TableParsers::CreateGearsFromData(std::string_view _Gears) {
 }
 
 void TableParsers::CreateOtherData(std::string_view _Other) {
-    InventoryController::Tuning() = ParseOtherData(_Other, InventoryController::Tuning());
+    TuningValues values = ParseOtherData(_Other, InventoryController::Tuning());
+    CheckDefaultWeapons(values, InventoryController::m_Weapons.size());
+    InventoryController::Tuning() = std::move(values);
+}
+
+void TableParsers::CheckDefaultWeapons(const TuningValues& values, std::size_t weaponCount) {
+    // Start-up parses the weapons first; without them there is nothing to check against.
+    if (weaponCount == 0) return;
+    for (std::size_t i = 0; i < values.m_DefaultWeapons.size(); ++i) {
+        const int id = values.m_DefaultWeapons[i];
+        if (id < 0 || static_cast<std::size_t>(id) >= weaponCount) {
+            // Line 18, columns 6 to 11: a new profile owns and carries these weapons.
+            throw TableError("Other.csv", 18, static_cast<int>(i) + 6,
+                             "weapon " + std::to_string(id) + " is not in Weapons.csv (ids 0 to " +
+                                 std::to_string(weaponCount - 1) + ")");
+        }
+    }
 }
 
 TuningValues TableParsers::ParseOtherData(std::string_view text, const TuningValues& current) {
@@ -258,8 +341,8 @@ TuningValues TableParsers::ParseOtherData(std::string_view text, const TuningVal
         if (r.Has(0)) b.m_Name = r.Text(0);
         if (r.Has(1)) b.m_BoostCount = r.Int(1);
         if (r.Has(2)) b.m_BoostDuration = 1.0f;  // every boost lasts an hour, whatever it says
-        if (r.Has(3)) b.m_Currency = static_cast<MoneyType>(r.Int(3));
-        if (r.Has(4)) b.m_BuyPrice = r.Int(4);
+        if (r.Has(3)) b.m_Currency = r.Currency(3);
+        if (r.Has(4)) b.m_BuyPrice = r.Price(4);
         t.m_Boosts.push_back(std::move(b));
     }
 
@@ -275,7 +358,7 @@ TuningValues TableParsers::ParseOtherData(std::string_view text, const TuningVal
     const Row& weekly = rows[14];
     weekly.Require(6, "the weekly tournament");
     t.m_WeeklyWeaponID = weekly.Int(0);
-    t.m_WeeklyRoundTime = weekly.Float(1);
+    t.m_WeeklyRoundTime = weekly.Positive(1, "a round length");
     const std::string weeklyMap = weekly.Text(2);
     t.m_IsWeeklyTournamentOn = weekly.Int(3) == 1;
     t.m_WeeklyTournamentEndHour = weekly.Int(4);
@@ -290,13 +373,10 @@ TuningValues TableParsers::ParseOtherData(std::string_view text, const TuningVal
 
     const Row& deltas = rows[16];
     deltas.Require(6, "the prize divisors and mission experience");
-    t.m_XPDelta = deltas.Float(0);
-    t.m_CoinDelta = deltas.Float(1);
-    t.m_GemDelta = deltas.Float(2);
     // Match prizes divide by these.
-    for (std::size_t c = 0; c < 3; ++c) {
-        if (deltas.Float(c) == 0) throw deltas.Error(static_cast<int>(c) + 1, "a divisor of 0");
-    }
+    t.m_XPDelta = deltas.Positive(0, "a divisor");
+    t.m_CoinDelta = deltas.Positive(1, "a divisor");
+    t.m_GemDelta = deltas.Positive(2, "a divisor");
     t.m_MissionRewardEXP = {deltas.Int(3), deltas.Int(4), deltas.Int(5)};
 
     const Row& defs = rows[17];
@@ -308,7 +388,8 @@ TuningValues TableParsers::ParseOtherData(std::string_view text, const TuningVal
     t._DefXP = defs.Int(4);
     for (std::size_t c = 5; c <= 10; ++c) t.m_DefaultWeapons.push_back(defs.Int(c));
     t.m_IsDebugDB = defs.Int(11);
-    t.m_DBUpdateTime = defs.Int(12);
+    // The status post repeats every this many seconds.
+    t.m_DBUpdateTime = defs.PositiveInt(12, "a status-post period");
     t.m_IsPlayerLevelEnabled = defs.Int(13) != 0;
 
     t.m_LevelValues = rows[18].Ints();
@@ -321,12 +402,13 @@ TuningValues TableParsers::ParseOtherData(std::string_view text, const TuningVal
     t.m_MaxWeaponAccuracy = maxima.Float(3);
     t.m_MaxWeight = maxima.Float(4);
 
-    t.m_Loots.m_BoxPrice = rows[20].Ints();
-    t.m_Loots.m_KeyPrice = rows[21].Ints();
+    t.m_Loots.m_BoxPrice = rows[20].Prices();
+    t.m_Loots.m_KeyPrice = rows[21].Prices();
     t.m_IncomeBoosterPower = rows[22].Ints();
     t.m_IncomeBoosterDuration = rows[23].WholeInt();
+    (void)rows[23].PositiveInt(0, "a booster period");
     t.m_CopyCatDelta = rows[24].WholeInt();
-    if (t.m_CopyCatDelta == 0) throw rows[24].Error(1, "a divisor of 0");
+    (void)rows[24].PositiveInt(0, "a divisor");
     t.m_MobileMovementSpeedMul = rows[25].WholeFloat();
     t.m_DailyRewards = rows[26].Ints();
 

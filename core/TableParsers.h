@@ -24,7 +24,9 @@ private:
 
 // Fill the catalogues and tuning values of InventoryController from the five content
 // tables. Each parse replaces what the previous one filled; a table that throws TableError
-// changes nothing.
+// changes nothing. A value the game could not use is refused the same way, with its place:
+// an empty weapons or skins table, a currency or loot type outside its list, a negative
+// price, a period or divisor of 0 or less, a new-profile weapon that is not in the weapons.
 class TableParsers {
 public:
     TableParsers() = delete;
@@ -40,4 +42,6 @@ public:
     static void CreateOtherData(std::string_view _Other);
     // The values "Other.csv" sets; `current` gives what a line that may be ignored keeps.
     static TuningValues ParseOtherData(std::string_view text, const TuningValues& current);
+    // The new-profile weapons must be in the weapon catalogue (when there is one).
+    static void CheckDefaultWeapons(const TuningValues& values, std::size_t weaponCount);
 };

@@ -131,6 +131,20 @@ TEST_P(BadTableTest, IsRefusedNamingTheFileLineAndColumn) {
     }
 }
 
+// A weapons row whose column `c` holds `text`.
+std::string WeaponWith(std::size_t c, const std::string& text) {
+    std::vector<std::string> cols;
+    const std::string row = WeaponRow(62);
+    for (std::size_t start = 0;;) {
+        const std::size_t comma = row.find(',', start);
+        cols.push_back(row.substr(start, comma - start));
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    cols[c] = text;
+    return Join(cols);
+}
+
 std::string OtherWith(int line, const std::string& text) {
     auto lines = OtherLines();
     lines[static_cast<std::size_t>(line)] = text;
@@ -170,12 +184,69 @@ INSTANTIATE_TEST_SUITE_P(
                  "Other.csv", 19, 3, "not an integer"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Values that read as numbers but that the game cannot use.
+INSTANTIATE_TEST_SUITE_P(
+    Unusable, BadTableTest,
+    ::testing::Values(
+        BadTable{"NoWeapons", TableParsers::CreateWeaponsFromData, "\n\n", "Weapons.csv", 1, 0,
+                 "the table has no weapons"},
+        BadTable{"NoSkins", TableParsers::CreateSkinsFromData, "", "Skins.csv", 1, 0,
+                 "the table has no skins"},
+        BadTable{"WeaponCurrency", TableParsers::CreateWeaponsFromData, WeaponWith(50, "2"),
+                 "Weapons.csv", 1, 51, "2 is not a currency"},
+        BadTable{"WeaponPrice", TableParsers::CreateWeaponsFromData, WeaponWith(49, "-1"),
+                 "Weapons.csv", 1, 50, "a price of -1"},
+        BadTable{"UpgradePrice", TableParsers::CreateWeaponsFromData, WeaponWith(55, "-5"),
+                 "Weapons.csv", 1, 56, "a price of -5"},
+        BadTable{"FireDelay", TableParsers::CreateWeaponsFromData, WeaponWith(20, "0"),
+                 "Weapons.csv", 1, 21, "a fire delay of 0"},
+        BadTable{"LoadingTime", TableParsers::CreateWeaponsFromData, WeaponWith(26, "-0.5"),
+                 "Weapons.csv", 1, 27, "a loading time of -0.5"},
+        BadTable{"SkinPriceNegative", TableParsers::CreateSkinsFromData, "-300,0,Ace,0,0",
+                 "Skins.csv", 1, 1, "a price of -300"},
+        BadTable{"SkinCurrency", TableParsers::CreateSkinsFromData, "0,-1,Ace,0,0", "Skins.csv", 1,
+                 2, "-1 is not a currency"},
+        BadTable{"SkinLootType", TableParsers::CreateSkinsFromData, "0,0,Ace,0,3", "Skins.csv", 1,
+                 5, "3 is not a loot type"},
+        BadTable{"MissionRewardType", TableParsers::CreateMissionsFromData,
+                 "0,0,10,0,0,2,7,100,Kill", "Missions.csv", 1, 7, "7 is not a currency"},
+        BadTable{"GearCurrency", TableParsers::CreateGearsFromData, "0,5,10,Cap,1,0", "Gears.csv",
+                 1, 2, "5 is not a currency"},
+        BadTable{"GearPrice", TableParsers::CreateGearsFromData, "1,0,-10,Vest,1,0", "Gears.csv", 1,
+                 3, "a price of -10"},
+        BadTable{"GearLootType", TableParsers::CreateGearsFromData, "2,0,10,Boots,1,-1",
+                 "Gears.csv", 1, 6, "-1 is not a loot type"},
+        BadTable{"BoostCurrency", TableParsers::CreateOtherData, OtherWith(5, "Armor,25,1,2,300"),
+                 "Other.csv", 6, 4, "2 is not a currency"},
+        BadTable{"BoostPrice", TableParsers::CreateOtherData, OtherWith(6, "Armor,50,1,1,-10"),
+                 "Other.csv", 7, 5, "a price of -10"},
+        BadTable{"WeeklyRoundLength", TableParsers::CreateOtherData,
+                 OtherWith(14, "2,0,Rust,1,21,5"), "Other.csv", 15, 2, "a round length of 0"},
+        BadTable{"NegativePrizeDivisor", TableParsers::CreateOtherData,
+                 OtherWith(16, "4,-20,40,11,22,33"), "Other.csv", 17, 2, "a divisor of -20"},
+        BadTable{"StatusPeriodZero", TableParsers::CreateOtherData,
+                 OtherWith(17, "1,0,700,15,5,0,1,7,3,4,8,1,0,0"), "Other.csv", 18, 13,
+                 "a status-post period of 0"},
+        BadTable{"StatusPeriodNegative", TableParsers::CreateOtherData,
+                 OtherWith(17, "1,0,700,15,5,0,1,7,3,4,8,1,-30,0"), "Other.csv", 18, 13,
+                 "a status-post period of -30"},
+        BadTable{"BoxPrice", TableParsers::CreateOtherData, OtherWith(20, "100,-500,1000"),
+                 "Other.csv", 21, 2, "a price of -500"},
+        BadTable{"KeyPrice", TableParsers::CreateOtherData, OtherWith(21, "-5,10,20"), "Other.csv",
+                 22, 1, "a price of -5"},
+        BadTable{"BoosterPeriod", TableParsers::CreateOtherData, OtherWith(23, "0"), "Other.csv",
+                 24, 1, "a booster period of 0"},
+        BadTable{"NegativeCopyCatDivisor", TableParsers::CreateOtherData, OtherWith(24, "-8"),
+                 "Other.csv", 25, 1, "a divisor of -8"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(TablesTest, RefusedTableKeepsThePreviousContent) {
     TableParsers::CreateWeaponsFromData(WeaponRow(62));
     EXPECT_THROW(TableParsers::CreateWeaponsFromData(WeaponRow(62) + "\n" + WeaponRow(20)),
                  TableError);
     EXPECT_EQ(IC::m_Weapons.size(), 1u);
 
+    IC::m_Weapons.clear();  // the tuning table's new-profile weapons name ids up to 8
     TableParsers::CreateOtherData(Lines(OtherLines()));
     EXPECT_THROW(TableParsers::CreateOtherData(OtherWith(27, "50,2")), TableError);
     EXPECT_EQ(IC::m_CopyCatDelta, 8);
@@ -358,6 +429,7 @@ TEST_F(TablesTest, TrailingLineBreakChangesNothing) {
     TableParsers::CreateGearsFromData("0,0,1,Cap,1,0\n");
     EXPECT_EQ(IC::m_HeadGears.size(), 1u);
 
+    IC::m_Weapons.clear();  // the tuning table's new-profile weapons name ids up to 8
     auto lines = OtherLines();
     std::string text = Lines(lines);
     text.pop_back();
@@ -379,6 +451,32 @@ TEST_F(TablesTest, TuningTableIsOneValueThatResetRestores) {
     EXPECT_EQ(IC::Tuning(), TuningValues{});
     EXPECT_FLOAT_EQ(IC::m_XPDelta, 5.0f);
     EXPECT_EQ(IC::m_WeeklyMapName, "Desert");
+}
+
+TEST_F(TablesTest, NewProfileWeaponsMustBeInTheWeaponTable) {
+    std::string weapons;
+    for (int i = 0; i < 9; ++i) weapons += WeaponRow(62) + "\n";
+    TableParsers::CreateWeaponsFromData(weapons);
+    TableParsers::CreateOtherData(Lines(OtherLines()));  // ids 0 to 8
+    const std::pair<const char*, int> cases[] = {
+        {"1,0,700,15,5,0,1,99,3,4,8,1,45,0", 8},
+        {"1,0,700,15,5,-1,1,7,3,4,8,1,45,0", 6},
+        {"1,0,700,15,5,0,1,7,3,4,9,1,45,0", 11},
+    };
+    for (const auto& [line, column] : cases) {
+        try {
+            TableParsers::CreateOtherData(OtherWith(17, line));
+            ADD_FAILURE() << "accepted " << line;
+        } catch (const TableError& e) {
+            EXPECT_EQ(e.File(), "Other.csv");
+            EXPECT_EQ(e.Line(), 18);
+            EXPECT_EQ(e.Column(), column) << line;
+            EXPECT_NE(std::string(e.what()).find("is not in Weapons.csv (ids 0 to 8)"),
+                      std::string::npos)
+                << e.what();
+        }
+        EXPECT_EQ(IC::m_DefaultWeapons, (std::vector<int>{0, 1, 7, 3, 4, 8})) << "kept";
+    }
 }
 
 TEST_F(TablesTest, ASecondParseReplacesTheLists) {
