@@ -6,6 +6,8 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/runtime.h"
+
 namespace script {
 namespace {
 
@@ -18,6 +20,15 @@ struct State {
 
 State& S() {
     static State s;
+    // A test's reset ends its log and drops its listeners, so none outlives its test.
+    static const bool hooked = [] {
+        engine::OnReset([] {
+            S().listeners.clear();
+            Events::Close();
+        });
+        return true;
+    }();
+    (void)hooked;
     return s;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/runtime.h"
 #include "tests/support/test_world.h"
 
 namespace {
@@ -54,6 +55,17 @@ TEST(Events, OffWithoutFileOrListenerAndListenersSeeEveryEvent) {
     script::Events::Log("scene", {{"name", "Shop"}});
     EXPECT_FALSE(script::Events::Enabled());
     EXPECT_EQ(seen, std::vector<std::string>{"scene"});
+}
+
+TEST(Events, AResetEndsTheLogAndDropsListeners) {
+    TestWorld world;
+    ASSERT_TRUE(script::Events::Open(world.DataDir() + "/events.jsonl", nullptr));
+    int calls = 0;
+    script::Events::AddListener([&](const nlohmann::ordered_json&) { ++calls; });
+    engine::Runtime::Get().Reset();
+    EXPECT_FALSE(script::Events::Enabled());
+    script::Events::Log("scene");
+    EXPECT_EQ(calls, 0);
 }
 
 TEST(Events, UnwritableFileIsRefusedWithItsName) {
