@@ -85,7 +85,17 @@ void Run(benchmark::State& state, bool firing) {
     Trigger* trigger = Room();
     trigger->firing = firing;
     for (int i = 0; i < 120; ++i) engine::Runtime::Get().Frame(kFrame);
+    auto rounds = [&] {
+        long n = 0;
+        for (WeaponController* wc : trigger->players)
+            n += wc->CurrentWeapon()->m_DefAmmoInClip + wc->CurrentWeapon()->m_DefAllAmmoCount;
+        return n;
+    };
+    const long before = rounds();
     for (auto _ : state) engine::Runtime::Get().Frame(kFrame);
+    // Shots fired per frame, all sixteen together.
+    state.counters["shots"] = benchmark::Counter(static_cast<double>(before - rounds()) /
+                                                 static_cast<double>(state.iterations()));
     net::Network::Disconnect();
     engine::Runtime::Get().Reset();
 }
