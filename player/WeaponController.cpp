@@ -168,11 +168,13 @@ void WeaponController::SwitchWeapon(int indx) {
     if (!CheckedWeapon("a switch", indx)) return;
     if (WeaponHud* hud = Hud()) hud->SetWeaponInfo(WeaponHud::kInfoClear, 0);
     if (WeaponBase* held = CurrentWeapon()) {
-        // Ending a sniper's or launcher's shot would start its reload on the way out.
+        // Ending a sniper's or launcher's shot would start its reload on the way out. (Ending
+        // a grenade's throw switches back on its own, inside this one.)
+        const bool outer = m_Switching;
         m_Switching = true;
         if (held->m_IsFiring) EndHeldShot();
         if (held->m_IsReloading) held->CancelReload();
-        m_Switching = false;
+        m_Switching = outer;
     }
     SendChangeWeapon(indx);
 }

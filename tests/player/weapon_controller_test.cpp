@@ -295,6 +295,20 @@ TEST_F(WeaponCalls, TheGrenadeIsThrownAtTheEndOfItsFireDelayAndGoesBack) {
     EXPECT_FALSE(ProjectileProbe::launched[0].second.damage.has_value());
 }
 
+TEST_F(WeaponCalls, SwitchingAwayMidThrowThrowsAtOnceAndEndsOnTheChosenWeapon) {
+    WeaponController* wc = Play();
+    net::ScriptedPeer& p = PeerJoin("P");
+    wc->TakeGranade();
+    Step(20);
+    ASSERT_TRUE(wc->FireGrenade(&wc->transform()));
+    p.ClearLog();
+    wc->SwitchWeapon(kHS9);
+    Step(10);
+    EXPECT_EQ(Got(p, "SpawnGranade", ViewOf(wc)).size(), 1u);
+    EXPECT_EQ(wc->m_CurrentWeaponID, kHS9);
+    EXPECT_EQ(wc->Weapon(kGrenade)->m_DefAmmoInClip, 2);
+}
+
 TEST_F(WeaponCalls, SwitchingAwayFromADrawnGrenadeKeepsIt) {
     WeaponController* wc = Play();
     wc->TakeGranade();
