@@ -352,7 +352,6 @@ void ScriptRunner::Step() {
             m_Begun = true;
         }
         if (!Run(c)) break;
-        ++m_Progress.frame;
         ++m_Next;
         m_Begun = false;
         // A command that needs the next frame (press, tap) ends this frame's run.
