@@ -138,12 +138,18 @@ void Launcher::Kill(Proc& p) {
     p.pid = -1;
 }
 
-std::string Launcher::RunToEnd(const std::vector<std::string>& args) {
+std::pair<int, std::string> Launcher::RunToEnd(const std::vector<std::string>& args) {
     const std::string log = m_Root + "/command.out";
     Proc p = Spawn(args, log);
     int status = 0;
     if (p.pid > 0) waitpid(p.pid, &status, 0);
-    return ReadFile(log);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(log)};
+}
+
+std::pair<int, std::string> Launcher::RunGame(const std::vector<std::string>& args) {
+    std::vector<std::string> all = {m_Game};
+    all.insert(all.end(), args.begin(), args.end());
+    return RunToEnd(all);
 }
 
 bool Launcher::StartServers(std::string* error) {
@@ -170,7 +176,7 @@ void Launcher::StopDataHost() {
 }
 
 std::string Launcher::IssueToken(const std::string& id) {
-    const std::string out = RunToEnd({m_GameHost, "--db", m_Db, "token", id});
+    const std::string out = RunToEnd({m_GameHost, "--db", m_Db, "token", id}).second;
     return out.substr(0, out.find('\n'));
 }
 
@@ -207,6 +213,7 @@ std::chrono::duration<double> Launcher::Run(std::chrono::duration<double> limit)
                                          "--room-server", "127.0.0.1:" + std::to_string(m_RoomPort),
                                          "--script",      r.scriptPath,
                                          "--events",      r.dataDir + "/events.jsonl"};
+        if (!m_Specs[i].windowed) args.push_back("--headless");
         if (m_Specs[i].seed) {
             args.push_back("--seed");
             args.push_back(std::to_string(*m_Specs[i].seed));

@@ -18,12 +18,13 @@ struct ClientSpec {
     std::string script;                   // the script's text
     std::optional<std::string> signedIn;  // a returning player's id (token from gamehost)
     std::optional<int> seed;
+    bool windowed = false;  // without --headless (a window when there is a display)
 
     static ClientSpec Guest(std::string script, std::optional<int> seed = std::nullopt) {
-        return {std::move(script), std::nullopt, seed};
+        return {std::move(script), std::nullopt, seed, false};
     }
     static ClientSpec SignedIn(std::string id, std::string script) {
-        return {std::move(script), std::move(id), std::nullopt};
+        return {std::move(script), std::move(id), std::nullopt, false};
     }
 };
 
@@ -63,6 +64,9 @@ public:
     const ClientResult& Client(int i) const { return m_Results.at(i); }
     int ClientCount() const { return static_cast<int>(m_Results.size()); }
 
+    // Runs the game binary with these arguments alone, to its end: exit code and output.
+    std::pair<int, std::string> RunGame(const std::vector<std::string>& args);
+
     // What every client logged, for a failure message.
     std::string Report() const;
 
@@ -72,7 +76,7 @@ private:
         std::string logPath;
     };
     Proc Spawn(const std::vector<std::string>& args, const std::string& logPath);
-    std::string RunToEnd(const std::vector<std::string>& args);
+    std::pair<int, std::string> RunToEnd(const std::vector<std::string>& args);
     void Kill(Proc& p);
     std::string IssueToken(const std::string& id);
 

@@ -72,6 +72,43 @@ TEST_F(WholeGame, StoppedDataHostShowsTheNoticeAndTheScriptRetriesThenQuits) {
     EXPECT_FALSE(Reached(c, "MainMenu"));
 }
 
+TEST_F(WholeGame, AWindowedClientIsDrivenTheSameWay) {
+    launcher.StopDataHost();
+    ClientSpec spec = ClientSpec::Guest(
+        "wait event panel name=InfoPanel 30\n"
+        "press ReconectToGame\n"
+        "wait event panel name=InfoPanel 30\n"
+        "quit 6\n");
+    spec.windowed = true;
+    launcher.AddClient(spec);
+    launcher.Run(kLimit);
+    const auto& c = launcher.Client(0);
+    EXPECT_EQ(c.exitCode, 6) << launcher.Report();
+    EXPECT_EQ(c.Of("panel").size(), 2u);
+    // Without a display the client runs headless; the script is the same either way.
+    RecordProperty("windowed", c.log.find("Window open") != std::string::npos ? "yes" : "no");
+}
+
+TEST_F(WholeGame, HelpListsEveryFlagAndUnknownOnesAreRefused) {
+    const auto [code, help] = launcher.RunGame({"--help"});
+    EXPECT_EQ(code, 0);
+    for (const char* flag :
+         {"--help", "--until", "--max-seconds", "--script", "--events", "--seed", "--data-dir",
+          "--data-host", "--api-host", "--room-server", "--settings", "--headless"})
+        EXPECT_NE(help.find(std::string("  ") + flag), std::string::npos) << flag << "\n" << help;
+    const std::pair<std::vector<std::string>, std::string> refused[] = {
+        {{"--headles"}, "unknown argument \"--headles\""},
+        {{"--seed", "x"}, "--seed needs a whole number"},
+        {{"--script"}, "--script needs a file name"},
+        {{"--events="}, "--events needs a file name or -"},
+    };
+    for (const auto& [args, why] : refused) {
+        const auto [refusedCode, out] = launcher.RunGame(args);
+        EXPECT_EQ(refusedCode, 1) << args[0];
+        EXPECT_NE(out.find(why), std::string::npos) << out;
+    }
+}
+
 TEST_F(WholeGame, AScriptThatCannotGoOnExitsFourNamingItsLine) {
     launcher.StopDataHost();
     launcher.AddClient(ClientSpec::Guest("wait event panel 30\npress Play\n"));
