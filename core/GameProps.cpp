@@ -86,6 +86,14 @@ bool GameProps::IsMapName(std::string_view name) {
     return false;
 }
 
+namespace {
+// The data host's address of a file in one of the game's folders.
+std::string GameLink(std::string_view folder, std::string_view file) {
+    return GameProps::ServerEndPoint() + std::string(GameProps::GameTypes) + std::string(folder) +
+           std::string(file);
+}
+}  // namespace
+
 std::string GameProps::ServerEndPoint() {
     return GameSettings::Current().m_DataHost;
 }
@@ -97,12 +105,11 @@ std::string GameProps::m_ServerEndPoint() {
 }
 
 std::string GameProps::m_VersionLink() {
-    return ServerEndPoint() + std::string(GameTypes) + std::string(VersionFolder);
+    return GameLink(VersionFolder, "");
 }
 
 std::string GameProps::m_StatusLink() {
-    return ServerEndPoint() + std::string(GameTypes) + std::string(ScriptFolder) +
-           std::string(StatusLink);
+    return GameLink(ScriptFolder, StatusLink);
 }
 
 std::string GameProps::m_TimeLink() {
@@ -113,8 +120,7 @@ std::string GameProps::DataLink(int _ID) {
     static constexpr std::string_view kTables[] = {WeaponsLink, SkinsLink, MissionsLink, GearsLink,
                                                    OthersLink};
     if (_ID < 0 || _ID >= static_cast<int>(std::size(kTables))) return "";
-    return ServerEndPoint() + std::string(GameTypes) + std::string(DataFolder) +
-           std::string(kTables[_ID]);
+    return GameLink(DataFolder, kTables[_ID]);
 }
 
 std::string GameProps::m_UpdateLink() {
@@ -122,13 +128,11 @@ std::string GameProps::m_UpdateLink() {
 }
 
 std::string GameProps::m_BuyItemLink() {
-    return ServerEndPoint() + std::string(GameTypes) + std::string(ScriptFolder) +
-           std::string(BuyItemLink);
+    return GameLink(ScriptFolder, BuyItemLink);
 }
 
 std::string GameProps::m_BuyLootLink() {
-    return ServerEndPoint() + std::string(GameTypes) + std::string(ScriptFolder) +
-           std::string(BuyLootLink);
+    return GameLink(ScriptFolder, BuyLootLink);
 }
 
 bool GameProps::IsStoreId(std::string_view id) {
