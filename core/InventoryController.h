@@ -148,9 +148,15 @@ public:
     static int GetPlayerLevel();
 
     // The account record crossing to and from the web API (implemented beside `Users`).
-    // SetDBUser returns false when the record was refused and nothing was copied.
+    // Import: copies the record over the live profile and saves. A record that the game
+    // could not use (lists that are not integers, ids outside the catalogues, fewer than
+    // six loadout slots or box counters, ...) is refused whole: nothing is copied, the
+    // reason is logged and false returned.
     static bool SetDBUser(const Users& _User);
+    // Export: the full record of the live profile, without tournament data. Never saves.
     static Users GetCurrentUserWithStats();
+    // Builders of the small posts. None when no social id is stored or no profile is
+    // loaded; the clearing ones then leave the profile untouched.
     static std::optional<Users> GetUserByMonthlyPoints();
     static std::optional<Users> GetUserByWeeklyPoints();
     static std::optional<Users> GetUserByClearingMonthlyPoints();

@@ -294,9 +294,9 @@ std::string Users::CheckImportable(const Users& u) {
     return {};
 }
 
-bool Users::SetDBUser(const Users& u) {
+bool InventoryController::SetDBUser(const Users& u) {
     using IC = InventoryController;
-    if (const std::string why = CheckImportable(u); !why.empty()) {
+    if (const std::string why = Users::CheckImportable(u); !why.empty()) {
         engine::Log::Error("Account record refused: " + why);
         return false;
     }
@@ -345,8 +345,8 @@ bool Users::SetDBUser(const Users& u) {
     ImportVideoAds(u.VideoAdMainMenuTime, u.VideoAdMainMenuCount, p.m_VideoAdMainMenu);
     ImportVideoAds(u.VideoAdShopMenuTime, u.VideoAdShopMenuCount, p.m_VideoAdShopMenu);
 
-    p.m_MonthlyReward = ImportReward(u.MonthlyReward, kMonthlyClearKey);
-    p.m_WeeklyReward = ImportReward(u.WeeklyReward, kWeeklyClearKey);
+    p.m_MonthlyReward = ImportReward(u.MonthlyReward, Users::kMonthlyClearKey);
+    p.m_WeeklyReward = ImportReward(u.WeeklyReward, Users::kWeeklyClearKey);
 
     if (!TextOf(u.KVDInfo).empty()) IC::m_KVDInfo = *u.KVDInfo;
 
@@ -360,7 +360,7 @@ bool Users::SetDBUser(const Users& u) {
 
 // --- export and builders -------------------------------------------------------------------
 
-Users Users::GetCurrentUserWithStats() {
+Users InventoryController::GetCurrentUserWithStats() {
     using IC = InventoryController;
     Users u;
     u.fbId = UsersController::_Instance ? UsersController::_Instance->m_FBID : std::string();
@@ -394,7 +394,7 @@ Users Users::GetCurrentUserWithStats() {
     return u;
 }
 
-std::optional<Users> Users::GetUserByMonthlyPoints() {
+std::optional<Users> InventoryController::GetUserByMonthlyPoints() {
     if (!CanBuild()) return std::nullopt;
     Users u;
     u.username = InventoryController::m_PlayerData->m_PlayerName;
@@ -403,7 +403,7 @@ std::optional<Users> Users::GetUserByMonthlyPoints() {
     return u;
 }
 
-std::optional<Users> Users::GetUserByWeeklyPoints() {
+std::optional<Users> InventoryController::GetUserByWeeklyPoints() {
     if (!CanBuild()) return std::nullopt;
     Users u;
     u.username = InventoryController::m_PlayerData->m_PlayerName;
@@ -412,20 +412,22 @@ std::optional<Users> Users::GetUserByWeeklyPoints() {
     return u;
 }
 
-std::optional<Users> Users::GetUserByClearingMonthlyPoints() {
+std::optional<Users> InventoryController::GetUserByClearingMonthlyPoints() {
     if (!CanBuild()) return std::nullopt;
     PlayerData& p = *InventoryController::m_PlayerData;
-    if (!p.m_MonthlyReward.empty()) store::Prefs::SetString(kMonthlyClearKey, p.m_MonthlyReward);
+    if (!p.m_MonthlyReward.empty())
+        store::Prefs::SetString(Users::kMonthlyClearKey, p.m_MonthlyReward);
     p.m_MonthlyPoints = 0;
     p.m_MonthlyReward = "";
     InventoryController::Save();
     return ClearingRecord(true);
 }
 
-std::optional<Users> Users::GetUserByClearingWeeklyPoints() {
+std::optional<Users> InventoryController::GetUserByClearingWeeklyPoints() {
     if (!CanBuild()) return std::nullopt;
     PlayerData& p = *InventoryController::m_PlayerData;
-    if (!p.m_WeeklyReward.empty()) store::Prefs::SetString(kWeeklyClearKey, p.m_WeeklyReward);
+    if (!p.m_WeeklyReward.empty())
+        store::Prefs::SetString(Users::kWeeklyClearKey, p.m_WeeklyReward);
     p.m_WeeklyPoints = 0;
     p.m_WeeklyReward = "";
     InventoryController::Save();
@@ -439,7 +441,7 @@ std::optional<Users> Users::GetUserByResendingClear(bool monthly) {
     return ClearingRecord(monthly);
 }
 
-std::optional<Users> Users::GetUserByClearingKVDInfo() {
+std::optional<Users> InventoryController::GetUserByClearingKVDInfo() {
     if (!CanBuild()) return std::nullopt;
     Users u;
     u.fbId = StoredFBID();
@@ -449,36 +451,10 @@ std::optional<Users> Users::GetUserByClearingKVDInfo() {
     return u;
 }
 
-std::optional<Online> Users::GetUserOnlineStatus() {
+std::optional<Online> InventoryController::GetUserOnlineStatus() {
     if (!CanBuild()) return std::nullopt;
     Online online;
     online.DeviceID = engine::Device::UniqueIdentifier();
     online.fbId = StoredFBID();
     return online;
-}
-
-// The profile's side of the account exchange, under the names callers know it by.
-bool InventoryController::SetDBUser(const Users& _User) {
-    return Users::SetDBUser(_User);
-}
-Users InventoryController::GetCurrentUserWithStats() {
-    return Users::GetCurrentUserWithStats();
-}
-std::optional<Users> InventoryController::GetUserByMonthlyPoints() {
-    return Users::GetUserByMonthlyPoints();
-}
-std::optional<Users> InventoryController::GetUserByWeeklyPoints() {
-    return Users::GetUserByWeeklyPoints();
-}
-std::optional<Users> InventoryController::GetUserByClearingMonthlyPoints() {
-    return Users::GetUserByClearingMonthlyPoints();
-}
-std::optional<Users> InventoryController::GetUserByClearingWeeklyPoints() {
-    return Users::GetUserByClearingWeeklyPoints();
-}
-std::optional<Users> InventoryController::GetUserByClearingKVDInfo() {
-    return Users::GetUserByClearingKVDInfo();
-}
-std::optional<Online> InventoryController::GetUserOnlineStatus() {
-    return Users::GetUserOnlineStatus();
 }

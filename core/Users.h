@@ -56,27 +56,10 @@ struct Users {
     static std::optional<std::vector<Users>> ListFromJsonText(std::string_view text,
                                                               std::string& error);
 
-    // --- copying between the record and the live profile ---------------------------------
+    // --- the record and the live profile (the copying is InventoryController's) --------
 
-    // Import: copies the record over the live profile and saves. A record that the game
-    // could not use (lists that are not integers, ids outside the catalogues, fewer than
-    // six loadout slots or box counters, ...) is refused whole: nothing is copied, the
-    // reason is logged and false returned.
-    static bool SetDBUser(const Users& _User);
-    // Empty when the record can be imported, else why not.
+    // Empty when the record can be imported into the live profile, else why not.
     static std::string CheckImportable(const Users& _User);
-
-    // Export: the full record of the live profile, without tournament data. Never saves.
-    static Users GetCurrentUserWithStats();
-
-    // Builders of the small posts. None when no social id is stored or no profile is
-    // loaded; the clearing ones then leave the profile untouched.
-    static std::optional<Users> GetUserByMonthlyPoints();
-    static std::optional<Users> GetUserByWeeklyPoints();
-    static std::optional<Users> GetUserByClearingMonthlyPoints();
-    static std::optional<Users> GetUserByClearingWeeklyPoints();
-    static std::optional<Users> GetUserByClearingKVDInfo();
-    static std::optional<Online> GetUserOnlineStatus();
 
     // A claimed prize whose clear has not reached the server yet is remembered under these
     // keys, so the same prize text coming back with the account is not paid again.

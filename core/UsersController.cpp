@@ -242,7 +242,7 @@ engine::Routine UsersController::GetUserWebrequest(std::string _ID) {
         AccountStepFailed(Unreadable(why));
         co_return;
     }
-    if (!Users::SetDBUser(*user)) {
+    if (!InventoryController::SetDBUser(*user)) {
         AccountStepFailed(Unreadable("the record does not fit this game"));
         co_return;
     }
@@ -256,7 +256,8 @@ engine::Routine UsersController::GetUserWebrequest(std::string _ID) {
 
 void UsersController::ErrorGettingUserFromDB(EReqStatus _Status) {
     if (_Status != EReqStatus::NOUSER) return;
-    Post(ServerFunctionName::QV_AddNewUser, std::optional<Users>(Users::GetCurrentUserWithStats()));
+    Post(ServerFunctionName::QV_AddNewUser,
+         std::optional<Users>(InventoryController::GetCurrentUserWithStats()));
 }
 
 engine::Routine UsersController::SendUserAdd(std::string _Body) {
@@ -289,7 +290,7 @@ engine::Routine UsersController::SendUserAdd(std::string _Body) {
 
 void UsersController::TimeBasedUserUpdate() {
     if (m_FBID.empty()) return;
-    Post(ServerFunctionName::QV_UpdateStatus, Users::GetUserOnlineStatus());
+    Post(ServerFunctionName::QV_UpdateStatus, InventoryController::GetUserOnlineStatus());
 }
 
 engine::Routine UsersController::SendUserStatus(std::string _Body) {
@@ -318,7 +319,8 @@ engine::Routine UsersController::SendUserStatus(std::string _Body) {
 void UsersController::UpdateUserStats() {
     if (store::Prefs::GetString(kFBIDKey, "").empty() || !InventoryController::m_PlayerData) return;
     if (m_FBID.empty()) return;
-    Post(ServerFunctionName::QV_UpdateUser, std::optional<Users>(Users::GetCurrentUserWithStats()));
+    Post(ServerFunctionName::QV_UpdateUser,
+         std::optional<Users>(InventoryController::GetCurrentUserWithStats()));
 }
 
 engine::Routine UsersController::SendUserStats(std::string _Body) {
@@ -329,12 +331,12 @@ engine::Routine UsersController::SendUserStats(std::string _Body) {
 
 void UsersController::UpdateMonthlyPoints() {
     if (!InventoryController::m_IsMonthlyTouramentOn || m_FBID.empty()) return;
-    Post(ServerFunctionName::QV_UpdateMonthlyPoints, Users::GetUserByMonthlyPoints());
+    Post(ServerFunctionName::QV_UpdateMonthlyPoints, InventoryController::GetUserByMonthlyPoints());
 }
 
 void UsersController::UpdateWeeklyPoints() {
     if (!InventoryController::m_IsWeeklyTournamentOn || m_FBID.empty()) return;
-    Post(ServerFunctionName::QV_UpdateWeeklyPoints, Users::GetUserByWeeklyPoints());
+    Post(ServerFunctionName::QV_UpdateWeeklyPoints, InventoryController::GetUserByWeeklyPoints());
 }
 
 void UsersController::PointsPosted(const ApiRequest& reply, bool monthly) {
@@ -364,12 +366,14 @@ engine::Routine UsersController::SendWeeklyPoints(std::string _Body) {
 
 void UsersController::ClearMonthlyReward() {
     if (m_FBID.empty()) return;
-    Post(ServerFunctionName::QV_ClearMonthlyPoints, Users::GetUserByClearingMonthlyPoints());
+    Post(ServerFunctionName::QV_ClearMonthlyPoints,
+         InventoryController::GetUserByClearingMonthlyPoints());
 }
 
 void UsersController::ClearWeeklyReward() {
     if (m_FBID.empty()) return;
-    Post(ServerFunctionName::QV_ClearWeeklyPoints, Users::GetUserByClearingWeeklyPoints());
+    Post(ServerFunctionName::QV_ClearWeeklyPoints,
+         InventoryController::GetUserByClearingWeeklyPoints());
 }
 
 void UsersController::ResendPendingClears() {
@@ -409,7 +413,7 @@ engine::Routine UsersController::SendWeeklyRewardClear(std::string _Body) {
 
 void UsersController::ClearKVDInfo() {
     if (m_FBID.empty()) return;
-    Post(ServerFunctionName::QV_CleanKVDInfo, Users::GetUserByClearingKVDInfo());
+    Post(ServerFunctionName::QV_CleanKVDInfo, InventoryController::GetUserByClearingKVDInfo());
 }
 
 engine::Routine UsersController::SendClearKVDInfo(std::string _Body) {

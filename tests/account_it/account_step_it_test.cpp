@@ -237,7 +237,7 @@ protected:
     // A complete record of the local profile for `id`, with one key set to `value`.
     template <class Value>
     static std::string Planted(const std::string& id, const char* key, Value value) {
-        ordered_json record = Users::GetCurrentUserWithStats().ToJson();
+        ordered_json record = InventoryController::GetCurrentUserWithStats().ToJson();
         record["FBID"] = id;
         record[key] = value;
         return record.dump();
@@ -283,7 +283,7 @@ TEST_F(AccountStepIT, AMissingAccountIsCreatedThenImportedAfterTheRestart) {
 
 TEST_F(AccountStepIT, AStoredAccountIsImportedAndTheStatusRepetitionStartsOnce) {
     SignIn("bob");
-    Users record = Users::GetCurrentUserWithStats();
+    Users record = InventoryController::GetCurrentUserWithStats();
     record.fbId = "bob";
     record.coins = 4242;
     record.skins = "0,2";

@@ -360,7 +360,7 @@ TEST_F(ClientTest, TheAccountUpdatePostsTheExport) {
     ASSERT_EQ(Count("POST", "QV_UpdateUser"), 1u);
     const http::FakeRequest& r = *Last("QV_UpdateUser");
     EXPECT_EQ(r.Header("Content-Type"), "application/json");
-    EXPECT_EQ(ordered_json::parse(r.body), Users::GetCurrentUserWithStats().ToJson());
+    EXPECT_EQ(ordered_json::parse(r.body), InventoryController::GetCurrentUserWithStats().ToJson());
 }
 
 TEST_F(ClientTest, TournamentPointsAreZeroedOnlyAfterASuccessfulPost) {

@@ -53,7 +53,7 @@ TEST_F(RecordTest, MonthlyPointsBodyCarriesAll29KeysInOrderWithUnsetTextsNull) {
     SignIn("alice");
     IC::m_PlayerData->m_PlayerName = "Alice";
     IC::m_PlayerData->m_MonthlyPoints = 17;
-    std::optional<Users> u = Users::GetUserByMonthlyPoints();
+    std::optional<Users> u = InventoryController::GetUserByMonthlyPoints();
     ASSERT_TRUE(u);
     const ordered_json body = ordered_json::parse(u->ToJsonText());
     EXPECT_EQ(KeysOf(body), kKeys);
@@ -137,7 +137,7 @@ TEST_F(RecordTest, ImportCopiesTheRecordOverTheProfileAndSaves) {
     u.MonthlyPoints = 999;
     u.WeeklyPoints = 999;
     u.WeeklyReward = "500,20,3";
-    ASSERT_TRUE(Users::SetDBUser(u));
+    ASSERT_TRUE(InventoryController::SetDBUser(u));
 
     const PlayerData& p = *IC::m_PlayerData;
     EXPECT_EQ(IC::CoinBalance, 1234);
@@ -178,7 +178,7 @@ TEST_F(RecordTest, UpgradeListsGetTenMoreAndNeverStayShorterThanTheCatalogue) {
     for (const Case& c : cases) {
         Users u = GoodRecord();
         u.upgrades = GameProps::ListToString(std::vector<int>(c.given, 1));
-        ASSERT_TRUE(Users::SetDBUser(u)) << c.given;
+        ASSERT_TRUE(InventoryController::SetDBUser(u)) << c.given;
         const std::vector<int>& got = *IC::m_PlayerData->m_WeaponUpgrades;
         EXPECT_EQ(got.size(), c.expected) << c.given;
         EXPECT_EQ(std::count(got.begin(), got.end(), 1), static_cast<long>(c.given));
@@ -200,7 +200,7 @@ TEST_F(RecordTest, EmptyOrAbsentTextsTakeTheirDefaults) {
     u.VideoAdShopMenuCount = 9;
     u.VideoAdIAPMenuTime = "2026-12-26 09:00:00";
     u.VideoAdIAPMenuCount = 3;
-    ASSERT_TRUE(Users::SetDBUser(u));
+    ASSERT_TRUE(InventoryController::SetDBUser(u));
 
     const PlayerData& p = *IC::m_PlayerData;
     EXPECT_EQ(p.m_CurrentCostums, (std::vector<int>{-1, -1, -1}));
@@ -244,7 +244,7 @@ TEST_F(RecordTest, ARecordTheGameCouldNotUseIsRefusedWhole) {
         Users u = GoodRecord();
         c.spoil(u);
         EXPECT_FALSE(Users::CheckImportable(u).empty()) << c.what;
-        EXPECT_FALSE(Users::SetDBUser(u)) << c.what;
+        EXPECT_FALSE(InventoryController::SetDBUser(u)) << c.what;
         EXPECT_EQ(*IC::m_PlayerData, before) << c.what;
         EXPECT_EQ(IC::CoinBalance, coins) << c.what;
         EXPECT_EQ(store::Prefs::GetString(IC::kSaveKey), saved) << c.what;
@@ -267,7 +267,7 @@ TEST_F(RecordTest, ExportBuildsTheFullRecordWithoutTournamentData) {
     IC::m_EpicKey = 4;
     IC::CoinBalance = 77;
 
-    const Users u = Users::GetCurrentUserWithStats();
+    const Users u = InventoryController::GetCurrentUserWithStats();
     EXPECT_EQ(u.fbId, "alice");
     EXPECT_EQ(u.coins, 77);
     EXPECT_EQ(u.weapons, "0,1,7,3,4,8");
@@ -289,26 +289,26 @@ TEST_F(RecordTest, ExportBuildsTheFullRecordWithoutTournamentData) {
     EXPECT_EQ(IC::m_PlayerData->m_VideoAdIAPMenu, VideoAds{});
 
     // What the export writes, the import reads back.
-    ASSERT_TRUE(Users::SetDBUser(u));
+    ASSERT_TRUE(InventoryController::SetDBUser(u));
     EXPECT_EQ(IC::m_EpicKey, 4);
     EXPECT_EQ(IC::m_BoosterMP, 300);
 }
 
 TEST_F(RecordTest, BuildersNeedAStoredIdAndAProfile) {
-    EXPECT_FALSE(Users::GetUserByWeeklyPoints());
-    EXPECT_FALSE(Users::GetUserOnlineStatus());
+    EXPECT_FALSE(InventoryController::GetUserByWeeklyPoints());
+    EXPECT_FALSE(InventoryController::GetUserOnlineStatus());
     SignIn("alice");
     IC::m_PlayerData->m_MonthlyReward = "500,20,1";
     const PlayerData kept = *IC::m_PlayerData;
     std::optional<PlayerData> profile = std::move(IC::m_PlayerData);
     IC::m_PlayerData.reset();
-    EXPECT_FALSE(Users::GetUserByClearingMonthlyPoints());
-    EXPECT_FALSE(Users::GetUserByClearingKVDInfo());
+    EXPECT_FALSE(InventoryController::GetUserByClearingMonthlyPoints());
+    EXPECT_FALSE(InventoryController::GetUserByClearingKVDInfo());
     IC::m_PlayerData = std::move(profile);
     EXPECT_EQ(*IC::m_PlayerData, kept);
     EXPECT_FALSE(store::Prefs::HasKey(Users::kMonthlyClearKey));
 
-    std::optional<Online> online = Users::GetUserOnlineStatus();
+    std::optional<Online> online = InventoryController::GetUserOnlineStatus();
     ASSERT_TRUE(online);
     EXPECT_EQ(online->DeviceID, engine::Device::UniqueIdentifier());
     EXPECT_EQ(online->fbId, "alice");
@@ -319,7 +319,7 @@ TEST_F(RecordTest, ClearingAPrizeClearsItLocallySavesAndRemembersIt) {
     IC::m_PlayerData->m_MonthlyReward = "500,20,1";
     IC::m_PlayerData->m_MonthlyPoints = 12;
     IC::GemBalance = 33;
-    std::optional<Users> u = Users::GetUserByClearingMonthlyPoints();
+    std::optional<Users> u = InventoryController::GetUserByClearingMonthlyPoints();
     ASSERT_TRUE(u);
     EXPECT_EQ(u->fbId, "alice");
     EXPECT_EQ(u->MonthlyReward, "");
@@ -333,11 +333,11 @@ TEST_F(RecordTest, ClearingAPrizeClearsItLocallySavesAndRemembersIt) {
     // The same prize coming back is not payable again; another one is.
     Users fetched = GoodRecord();
     fetched.MonthlyReward = "500,20,1";
-    ASSERT_TRUE(Users::SetDBUser(fetched));
+    ASSERT_TRUE(InventoryController::SetDBUser(fetched));
     EXPECT_EQ(IC::m_PlayerData->m_MonthlyReward, "");
     EXPECT_TRUE(Users::GetUserByResendingClear(true));
     fetched.MonthlyReward = "300,10,4";
-    ASSERT_TRUE(Users::SetDBUser(fetched));
+    ASSERT_TRUE(InventoryController::SetDBUser(fetched));
     EXPECT_EQ(IC::m_PlayerData->m_MonthlyReward, "300,10,4");
     EXPECT_FALSE(store::Prefs::HasKey(Users::kMonthlyClearKey));
     EXPECT_FALSE(Users::GetUserByResendingClear(true));
@@ -346,7 +346,7 @@ TEST_F(RecordTest, ClearingAPrizeClearsItLocallySavesAndRemembersIt) {
 TEST_F(RecordTest, ClearingTheNoticeEmptiesItInMemory) {
     SignIn("alice");
     IC::m_KVDInfo = "Welcome back";
-    std::optional<Users> u = Users::GetUserByClearingKVDInfo();
+    std::optional<Users> u = InventoryController::GetUserByClearingKVDInfo();
     ASSERT_TRUE(u);
     EXPECT_EQ(u->KVDInfo, "");
     EXPECT_EQ(IC::m_KVDInfo, "");
