@@ -206,13 +206,19 @@ std::chrono::duration<double> Launcher::Run(std::chrono::duration<double> limit)
     m_Clients.clear();
     for (std::size_t i = 0; i < m_Specs.size(); ++i) {
         ClientResult& r = m_Results[i];
-        std::vector<std::string> args = {m_Game,          "--headless",
-                                         "--data-dir",    r.dataDir,
-                                         "--data-host",   "http://127.0.0.1:" + port + "/",
-                                         "--api-host",    "http://127.0.0.1:" + port,
-                                         "--room-server", "127.0.0.1:" + std::to_string(m_RoomPort),
-                                         "--script",      r.scriptPath,
-                                         "--events",      r.dataDir + "/events.jsonl"};
+        std::vector<std::string> args = {m_Game,
+                                         "--data-dir",
+                                         r.dataDir,
+                                         "--data-host",
+                                         "http://127.0.0.1:" + port + "/",
+                                         "--api-host",
+                                         "http://127.0.0.1:" + port,
+                                         "--room-server",
+                                         "127.0.0.1:" + std::to_string(m_RoomPort),
+                                         "--script",
+                                         r.scriptPath,
+                                         "--events",
+                                         r.dataDir + "/events.jsonl"};
         if (!m_Specs[i].windowed) args.push_back("--headless");
         if (m_Specs[i].seed) {
             args.push_back("--seed");
