@@ -8,7 +8,7 @@
 
 #include "core/InventoryController.h"
 #include "core/SoundManager.h"
-#include "rewards/RewardLog.h"
+#include "platform/script/events.h"
 
 namespace {
 
@@ -118,8 +118,10 @@ PrizeAmounts PrizeController::Claim() {
 }
 
 void CreditPrize(const PrizeAmounts& amounts) {
+    if (!amounts.Any()) return;
     AddClamped(InventoryController::GemBalance, amounts.gems);
     AddClamped(InventoryController::CoinBalance, amounts.coins);
     AddClamped(InventoryController::XPBalance, amounts.xp);
-    LogReward(amounts.coins, amounts.gems, amounts.xp);
+    script::Events::Log("reward",
+                        {{"coins", amounts.coins}, {"gems", amounts.gems}, {"xp", amounts.xp}});
 }

@@ -53,6 +53,6 @@ private:
     bool m_IsOpen = false;
 };
 
-// Adds the amounts to the balances (never past the largest balance) and records the
-// reward; the caller saves.
+// Adds the amounts to the balances (never past the largest balance) and logs the reward
+// event; the caller saves.
 void CreditPrize(const PrizeAmounts& amounts);

@@ -8,7 +8,9 @@
 #include "core/InventoryController.h"
 #include "core/UiLayout.h"
 #include "platform/engine/engine.h"
+#include "platform/script/events.h"
 #include "platform/ui/event_system.h"
+#include <nlohmann/json.hpp>
 #include "rewards/PrizeController.h"
 #include "rewards/PrizePanel.h"
 #include "tests/support/test_world.h"
@@ -107,6 +109,10 @@ TEST_F(PrizeTest, ClearingWhileCountingZeroesTheFiguresForGood) {
 }
 
 TEST_F(PrizeTest, TheClaimPaysTheKeptAmountsOnceEvenMidCount) {
+    std::vector<nlohmann::ordered_json> rewards;
+    const int listener = script::Events::AddListener([&](const nlohmann::ordered_json& e) {
+        if (e["ev"] == "reward") rewards.push_back(e);
+    });
     InventoryController::CoinBalance = 10;
     prize->Init(/*coins*/ 300, /*gems*/ 7, /*xp*/ 40, 1);
     world.StepSeconds(PrizeController::kCountDelay + 0.05f);  // counting, not done
@@ -124,6 +130,11 @@ TEST_F(PrizeTest, TheClaimPaysTheKeptAmountsOnceEvenMidCount) {
     EXPECT_EQ(InventoryController::CoinBalance, 310);
     const PrizeAmounts none = prize->Claim();
     EXPECT_FALSE(none.Any());
+    script::Events::RemoveListener(listener);
+    ASSERT_EQ(rewards.size(), 1u);  // the empty clicks pay and log nothing
+    EXPECT_EQ(rewards[0]["coins"], 300);
+    EXPECT_EQ(rewards[0]["gems"], 7);
+    EXPECT_EQ(rewards[0]["xp"], 40);
 }
 
 TEST_F(PrizeTest, ACreditNeverWrapsTheBalance) {
