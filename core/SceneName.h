@@ -9,4 +9,5 @@ public:
     static constexpr const char* MainMenu = "MainMenu";
     static constexpr const char* Shop = "Shop";
     static constexpr const char* RoomBrowser = "RoomBrowser";
+    static constexpr const char* Tutorial = "Tutorial";
 };

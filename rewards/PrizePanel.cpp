@@ -15,10 +15,10 @@ PrizeController* BuildPrizePanel(GameObject* parent, std::function<void()> onCla
     GameObject* root = Panel(name, parent, kDim);
     auto* prize = root->AddComponent<PrizeController>();
 
-    GameObject* window = Box("Window", root, {0, 0}, {760, 480});
+    GameObject* window = Box("Window", root, {0, 0}, {760, 520});
     window->AddComponent<ui::Image>()->color = kWindow;
     for (int i = 0; i < 3; ++i) {
-        ui::Text* title = Label("Title" + std::to_string(i), window, texts.titles[i], 52, {0, 175},
+        ui::Text* title = Label("Title" + std::to_string(i), window, texts.titles[i], 52, {0, 190},
                                 {700, 80}, i == 1 ? kAccent : kLight);
         title->fontStyle = ui::FontStyle::Bold;
         prize->m_TitleText[i] = &title->gameObject();
@@ -37,11 +37,11 @@ PrizeController* BuildPrizePanel(GameObject* parent, std::function<void()> onCla
         figure->fontStyle = ui::FontStyle::Bold;
         prize->m_RewardTexts[i] = figure;
     }
-    ui::Text* rank = Label("Rank", window, "", 26, {0, -90}, {700, 40});
+    ui::Text* rank = Label("Rank", window, "", 26, {0, -78}, {700, 36});
     rank->richText = true;  // the place line is coloured; it holds only a number of ours
     prize->m_Rank = rank;
-    MakeButton("GetPrize", window, texts.claim, {0, -180}, {300, 80}, std::move(onClaim));
-    Label("Booster", root, "", 28, {0, -128}, {700, 40}, kAccent);
+    MakeButton("GetPrize", window, texts.claim, {0, -195}, {300, 80}, std::move(onClaim));
+    Label("Booster", root, "", 28, {0, -120}, {700, 40}, kAccent);
     root->SetActive(false);
     return prize;
 }

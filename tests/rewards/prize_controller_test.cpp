@@ -5,14 +5,15 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
 #include "core/InventoryController.h"
 #include "core/UiLayout.h"
 #include "platform/engine/engine.h"
 #include "platform/script/events.h"
 #include "platform/ui/event_system.h"
-#include <nlohmann/json.hpp>
 #include "rewards/PrizeController.h"
 #include "rewards/PrizePanel.h"
+#include "tests/support/readable_layout.h"
 #include "tests/support/test_world.h"
 
 namespace {
@@ -161,6 +162,17 @@ TEST_F(PrizeTest, TheBoosterLabelIsThePanelsLastChild) {
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(&label->transform(),
               prize->transform().GetChild(prize->transform().ChildCount() - 1));
+}
+
+TEST_F(PrizeTest, TheOpenPanelIsReadableAndTouchSizedAtEachScreenSize) {
+    prize->Init(120, 3, 45, 1);
+    prize->SetRank(2);
+    rewards::BoosterLabel(*prize)->text = "+50% Reward";
+    for (auto [w, h] : {std::pair{1280, 720}, std::pair{1920, 1080}, std::pair{1024, 768}}) {
+        SCOPED_TRACE(testing::Message() << w << "x" << h);
+        engine::Application::SetScreenSize(w, h);
+        testlayout::ExpectReadable(prize->gameObject());
+    }
 }
 
 }  // namespace
