@@ -8,6 +8,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/input_field.h"
+#include "platform/ui/keyboard_navigation.h"
 
 namespace ui {
 
@@ -223,6 +224,7 @@ void EventSystem::Process() {
                       [](const auto& p) { return !p.second.seen && !p.second.pressed; });
     }
     ProcessTyping();
+    KeyboardNavigation::Process();
 }
 
 void EventSystem::ProcessPointer(int id, Vector2 pos, Vector2 delta, bool down, bool up,
