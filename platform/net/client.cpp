@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include "platform/net/messages.h"
+
 namespace net {
 
 namespace {
@@ -356,7 +358,7 @@ void Client::OnReceive(const Message& m) {
             welcomed_ = true;
             state_ = ConnectionState::Connected;
             // A new server is a new clock: the never-back rule starts again from it.
-            timeOffset_ = m.D(0) - Local();
+            timeOffset_ = msg::Welcome{m}.serverTime() - Local();
             lastTime_ = 0;
             Post(Msg(MsgKind::TimeRequest, {Local()}));
             Queue(Event{Ev::Connected, false, Cause::None, {}, {}});
@@ -364,19 +366,21 @@ void Client::OnReceive(const Message& m) {
             return;
         case MsgKind::Refused:
             if (settings_.log) {
-                const KindDef* k = FindKind(MsgKind(m.I(1)));
+                const msg::Refused refused{m};
+                const KindDef* k = FindKind(refused.refusedKind());
                 settings_.log(std::string("the server refused ") + (k ? k->name : "a message") +
-                              ": " + CauseName(Cause(m.I(0))));
+                              ": " + CauseName(Cause(refused.cause())));
             }
             return;
         case MsgKind::ConnectRefused:
         case MsgKind::Dropped:
-            dropCause_ = Cause(m.I(0));
+            dropCause_ = Cause(m.I(0));  // both start with their cause
             return;
         case MsgKind::TimeReply: {
+            const msg::TimeReply reply{m};
             double now = Local();
-            double rtt = std::max(0.0, now - m.D(0));
-            double offset = m.D(1) + rtt / 2 - now;
+            double rtt = std::max(0.0, now - reply.sentAt());
+            double offset = reply.serverTime() + rtt / 2 - now;
             // Only ever moves the clock forward, so reads never go back.
             if (offset > timeOffset_) timeOffset_ = offset;
             return;
@@ -388,35 +392,38 @@ void Client::OnReceive(const Message& m) {
         case MsgKind::RoomList:
             // The list is current whenever it is read, paused queue or not.
             roomList_.clear();
-            for (const auto& r : m.records) {
+            for (const auto& record : m.records) {
+                const msg::RoomEntry entry{record};
                 RoomInfo info;
-                info.name = std::get<std::string>(r[0]);
-                info.playerCount = int(std::get<int64_t>(r[1]));
-                info.maxPlayers = int(std::get<int64_t>(r[2]));
-                info.isOpen = std::get<int64_t>(r[3]) != 0;
-                info.customProperties = std::get<Hashtable>(r[4]);
+                info.name = entry.name();
+                info.playerCount = entry.playerCount();
+                info.maxPlayers = entry.maxPlayers();
+                info.isOpen = entry.open();
+                info.customProperties = entry.lobbyProps();
                 roomList_.push_back(std::move(info));
             }
             Queue(Event{Ev::RoomListUpdate, false, Cause::None, {}, {}});
             return;
         case MsgKind::Joined: {
             // The room is readable at once; the joined event waits for a running queue.
+            const msg::Joined joined{m};
             Room r;
-            bool created = m.I(0) != 0;
-            actor_ = int(m.I(1));
-            slot_ = int(m.I(2));
-            r.name = m.S(3);
-            r.maxPlayers = int(m.I(4));
-            r.isOpen = m.I(5) != 0;
-            r.isVisible = m.I(6) != 0;
-            r.scene = m.S(7);
-            r.masterClientId = int(m.I(8));
-            r.customProperties = m.T(9);
-            for (const auto& rec : m.records) {
+            bool created = joined.created();
+            actor_ = joined.actor();
+            slot_ = joined.slot();
+            r.name = joined.name();
+            r.maxPlayers = joined.maxPlayers();
+            r.isOpen = joined.open();
+            r.isVisible = joined.visible();
+            r.scene = joined.scene();
+            r.masterClientId = joined.master();
+            r.customProperties = joined.props();
+            for (const auto& record : m.records) {
+                const msg::PlayerEntry entry{record};
                 Player p;
-                p.actorNumber = int(std::get<int64_t>(rec[0]));
-                p.nickName = std::get<std::string>(rec[1]);
-                p.customProperties = std::get<Hashtable>(rec[2]);
+                p.actorNumber = entry.actor();
+                p.nickName = entry.nickname();
+                p.customProperties = entry.props();
                 p.isLocal = p.actorNumber == actor_;
                 r.players.push_back(std::move(p));
             }
@@ -434,19 +441,25 @@ void Client::OnReceive(const Message& m) {
             }
             return;
         }
-        case MsgKind::JoinFailed:
+        case MsgKind::JoinFailed: {
+            const msg::JoinFailed failed{m};
             joining_ = false;
-            Queue(Event{
-                m.I(1) ? Ev::CreateRoomFailed : Ev::JoinRoomFailed, false, Cause(m.I(0)), {}, {}});
+            Queue(Event{failed.wasCreate() ? Ev::CreateRoomFailed : Ev::JoinRoomFailed,
+                        false,
+                        Cause(failed.cause()),
+                        {},
+                        {}});
             return;
+        }
         case MsgKind::Left:
             // Held room traffic belongs to the room just left.
             DropRoomEvents();
             Queue(Event{Ev::LeftRoom, false, Cause::None, {}, {}});
             return;
         case MsgKind::StreamEvent: {
-            int view = int(m.I(1));
-            uint32_t seq = uint32_t(m.I(2));
+            const msg::StreamEvent stream{m};
+            int view = stream.view();
+            uint32_t seq = stream.sequence();
             // Sequenced: an older packet than one already seen is dropped; of several that
             // wait in the queue only the newest is delivered.
             uint32_t& last = streamSeqIn_[view];
@@ -454,11 +467,12 @@ void Client::OnReceive(const Message& m) {
             last = seq;
             auto it = streamSlots_.find(view);
             if (it != streamSlots_.end()) {
-                it->second->sender = int(m.I(0));
-                it->second->values = m.V(3);
+                it->second->sender = stream.sender();
+                it->second->values = stream.values();
                 return;
             }
-            auto slot = std::make_shared<StreamSlot>(StreamSlot{int(m.I(0)), view, m.V(3)});
+            auto slot =
+                std::make_shared<StreamSlot>(StreamSlot{stream.sender(), view, stream.values()});
             streamSlots_[view] = slot;
             Queue(Event{Ev::Stream, true, Cause::None, {}, slot});
             return;
@@ -552,16 +566,18 @@ void Client::ApplyRoomEvent(const Event& e) {
     Room& r = *room_;
     switch (m.kind) {
         case MsgKind::PlayerJoined: {
+            const msg::PlayerJoined joined{m};
             Player p;
-            p.actorNumber = int(m.I(0));
-            p.nickName = m.S(1);
-            p.customProperties = m.T(2);
+            p.actorNumber = joined.actor();
+            p.nickName = joined.nickname();
+            p.customProperties = joined.props();
             r.players.push_back(p);
             Each([&](ClientListener& l) { l.OnPlayerEnteredRoom(p); });
             return;
         }
         case MsgKind::PlayerLeft: {
-            int actor = int(m.I(0));
+            const msg::PlayerLeft left{m};
+            int actor = left.actor();
             // The service removes every copy of a leaving player's objects.
             for (int id : ViewsOf(actor)) {
                 views_.erase(id);
@@ -576,7 +592,7 @@ void Client::ApplyRoomEvent(const Event& e) {
                 r.players.erase(it);
             }
             int oldMaster = r.masterClientId;
-            r.masterClientId = int(m.I(1));
+            r.masterClientId = left.master();
             Each([&](ClientListener& l) { l.OnPlayerLeftRoom(gone); });
             if (room_ && oldMaster != room_->masterClientId) {
                 int nm = room_->masterClientId;
@@ -585,61 +601,74 @@ void Client::ApplyRoomEvent(const Event& e) {
             return;
         }
         case MsgKind::MasterChanged: {
-            r.masterClientId = int(m.I(0));
+            r.masterClientId = msg::MasterChanged{m}.master();
             int nm = r.masterClientId;
             Each([&](ClientListener& l) { l.OnMasterClientSwitched(nm); });
             return;
         }
-        case MsgKind::RoomProps:
-            r.customProperties.Merge(m.T(1));
-            Each([&](ClientListener& l) { l.OnRoomPropertiesUpdate(m.T(1), int(m.I(0))); });
+        case MsgKind::RoomProps: {
+            const msg::RoomProps update{m};
+            r.customProperties.Merge(update.props());
+            Each([&](ClientListener& l) {
+                l.OnRoomPropertiesUpdate(update.props(), update.sender());
+            });
             return;
+        }
         case MsgKind::PlayerProps: {
-            int actor = int(m.I(1));
+            const msg::PlayerProps update{m};
+            int actor = update.actor();
             for (auto& p : r.players)
-                if (p.actorNumber == actor) p.customProperties.Merge(m.T(2));
-            Each(
-                [&](ClientListener& l) { l.OnPlayerPropertiesUpdate(actor, m.T(2), int(m.I(0))); });
+                if (p.actorNumber == actor) p.customProperties.Merge(update.props());
+            Each([&](ClientListener& l) {
+                l.OnPlayerPropertiesUpdate(actor, update.props(), update.sender());
+            });
             return;
         }
         case MsgKind::PropsRejected: {
-            int actor = int(m.I(0));
+            const msg::PropsRejected rejected{m};
+            int actor = rejected.actor();
             if (actor == 0) {
-                r.customProperties.Merge(m.T(1));
+                r.customProperties.Merge(rejected.current());
             } else {
                 for (auto& p : r.players)
-                    if (p.actorNumber == actor) p.customProperties.Merge(m.T(1));
+                    if (p.actorNumber == actor) p.customProperties.Merge(rejected.current());
             }
-            Each([&](ClientListener& l) { l.OnPropertiesRejected(actor, m.T(1)); });
+            Each([&](ClientListener& l) { l.OnPropertiesRejected(actor, rejected.current()); });
             return;
         }
         case MsgKind::RoomFlags:
-            r.isOpen = m.I(1) != 0;
-            r.isVisible = m.I(2) != 0;
+            r.isOpen = msg::RoomFlags{m}.open();
+            r.isVisible = msg::RoomFlags{m}.visible();
             return;
-        case MsgKind::NicknameChanged:
+        case MsgKind::NicknameChanged: {
+            const msg::NicknameChanged changed{m};
             for (auto& p : r.players)
-                if (p.actorNumber == int(m.I(0))) p.nickName = m.S(1);
+                if (p.actorNumber == changed.actor()) p.nickName = changed.nickname();
             return;
+        }
         case MsgKind::RpcEvent: {
-            RpcMessage rpc{int(m.I(0)), int(m.I(2)), m.S(3), m.V(5), uint8_t(m.I(1))};
+            const msg::RpcEvent call{m};
+            RpcMessage rpc{call.sender(), call.view(), call.name(), call.args(), call.role()};
             Each([&](ClientListener& l) { l.OnRpc(rpc); });
             return;
         }
         case MsgKind::InstantiateEvent: {
-            InstantiateMessage im{int(m.I(0)), int(m.I(1)), m.S(2), m.V3(3), m.Q(4)};
+            const msg::InstantiateEvent made{m};
+            InstantiateMessage im{made.owner(), made.view(), made.templateName(), made.position(),
+                                  made.rotation()};
             views_[im.viewId] = {im.owner, im.templateName};
             Each([&](ClientListener& l) { l.OnInstantiate(im); });
             return;
         }
         case MsgKind::DestroyEvent: {
-            int id = int(m.I(1));
+            const msg::DestroyEvent destroyed{m};
+            int id = destroyed.view();
             views_.erase(id);
-            Each([&](ClientListener& l) { l.OnDestroy(id, int(m.I(0))); });
+            Each([&](ClientListener& l) { l.OnDestroy(id, destroyed.sender()); });
             return;
         }
         case MsgKind::SceneChanged:
-            r.scene = m.S(0);
+            r.scene = msg::SceneChanged{m}.scene();
             if (automaticallySyncScene && settings_.activeScene &&
                 settings_.activeScene() != r.scene) {
                 queueRunning_ = false;

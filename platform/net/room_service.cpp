@@ -7,6 +7,8 @@
 #include <malloc.h>
 #endif
 
+#include "platform/net/messages.h"
+
 namespace net {
 
 namespace {
@@ -249,19 +251,20 @@ void RoomService::Handle(Peer& p, const Message& m, std::span<const uint8_t> raw
     switch (m.kind) {
         case MsgKind::Hello: {
             if (p.hello) return DropPeer(p.id, Cause::MalformedMessage, "second handshake");
-            if (m.I(0) != kProtocolVersion) {
+            const msg::Hello hello{m};
+            if (hello.protocol() != kProtocolVersion) {
                 Send(p.id, Msg(MsgKind::ConnectRefused, {I(int64_t(Cause::ProtocolMismatch))}));
                 return DropPeer(p.id, Cause::ProtocolMismatch,
-                                "protocol " + std::to_string(m.I(0)));
+                                "protocol " + std::to_string(hello.protocol()));
             }
             p.hello = true;
-            p.version = m.S(1);
-            p.nick = m.S(2);
+            p.version = hello.version();
+            p.nick = hello.nickname();
             Send(p.id, Msg(MsgKind::Welcome, {Now()}));
             return;
         }
         case MsgKind::TimeRequest:
-            Send(p.id, Msg(MsgKind::TimeReply, {m.D(0), Now()}));
+            Send(p.id, Msg(MsgKind::TimeReply, {msg::TimeRequest{m}.sentAt(), Now()}));
             return;
         case MsgKind::JoinLobby:
             if (r || p.pending) return;
@@ -285,7 +288,7 @@ void RoomService::Handle(Peer& p, const Message& m, std::span<const uint8_t> raw
             if (r) LeaveRoom(p, true);
             return;
         case MsgKind::SetNickname:
-            p.nick = m.S(0);
+            p.nick = msg::SetNickname{m}.nickname();
             if (self) {
                 self->nick = p.nick;
                 ToRoom(*r, Encode(Msg(MsgKind::NicknameChanged, {I(p.actor), p.nick})), p.id,
@@ -298,12 +301,17 @@ void RoomService::Handle(Peer& p, const Message& m, std::span<const uint8_t> raw
     // Everything below is room traffic; after a leave, late packets are ignored.
     if (!r || !self) return;
     switch (m.kind) {
-        case MsgKind::SetRoomProps:
-            return SetProps(p, 0, m.T(0), m.T(1));
-        case MsgKind::SetPlayerProps:
-            return SetProps(p, int(m.I(0)), m.T(1), m.T(2));
+        case MsgKind::SetRoomProps: {
+            const msg::SetRoomProps set{m};
+            return SetProps(p, 0, set.props(), set.expected());
+        }
+        case MsgKind::SetPlayerProps: {
+            const msg::SetPlayerProps set{m};
+            return SetProps(p, set.actor(), set.props(), set.expected());
+        }
         case MsgKind::SetRoomFlags: {
-            int mask = int(m.I(0)), vals = int(m.I(1));
+            const msg::SetRoomFlags flags{m};
+            int mask = flags.mask(), vals = flags.values();
             if (mask & 1) r->open = (vals & 1) != 0;
             if (mask & 2) r->visible = (vals & 2) != 0;
             ToRoom(*r, Encode(Msg(MsgKind::RoomFlags, {I(p.actor), I(r->open), I(r->visible)})), 0,
@@ -312,8 +320,9 @@ void RoomService::Handle(Peer& p, const Message& m, std::span<const uint8_t> raw
             return;
         }
         case MsgKind::Rpc: {
-            int view = int(m.I(0));
-            int target = int(m.I(2));
+            const msg::Rpc call{m};
+            int view = call.view();
+            int target = call.target();
             if (target > int(RpcTarget::MasterClient))
                 return DropPeer(p.id, Cause::MalformedMessage, "unknown call target");
             if (!ViewIdInRange(view))
@@ -353,32 +362,35 @@ void RoomService::Handle(Peer& p, const Message& m, std::span<const uint8_t> raw
             return;
         }
         case MsgKind::Instantiate: {
-            int view = int(m.I(0));
+            const msg::Instantiate made{m};
+            int view = made.view();
             if (view / kViewsPerSlot != self->slot || view % kViewsPerSlot == 0)
                 return DropPeer(p.id, Cause::MalformedMessage,
                                 "view id outside the sender's range");
             if (r->views.count(uint16_t(view)))
                 return DropPeer(p.id, Cause::MalformedMessage, "view id already in use");
             r->views[uint16_t(view)] = p.actor;
-            auto out = std::make_shared<const std::vector<uint8_t>>(Encode(
-                Msg(MsgKind::InstantiateEvent, {I(p.actor), I(view), m.S(1), m.V3(2), m.Q(3)})));
+            auto out = std::make_shared<const std::vector<uint8_t>>(
+                Encode(Msg(MsgKind::InstantiateEvent, {I(p.actor), I(view), made.templateName(),
+                                                       made.position(), made.rotation()})));
             Buffer(*r, p, uint16_t(view), true, out);
             ToRoom(*r, *out, p.id, Channel::Reliable);
             return;
         }
         case MsgKind::Destroy: {
-            auto v = r->views.find(uint16_t(m.I(0)));
+            const uint16_t view = msg::Destroy{m}.view();
+            auto v = r->views.find(view);
             if (v == r->views.end()) return;
             if (v->second != p.actor && r->master != p.actor) {
                 Log("actor " + std::to_string(p.actor) + " may not destroy view " +
-                    std::to_string(m.I(0)));
+                    std::to_string(view));
                 return;
             }
-            DestroyView(*r, uint16_t(m.I(0)), p.actor);
+            DestroyView(*r, view, p.actor);
             return;
         }
         case MsgKind::DestroyPlayerObjects: {
-            int actor = int(m.I(0));
+            int actor = msg::DestroyPlayerObjects{m}.actor();
             if (actor != p.actor && r->master != p.actor) return;
             std::vector<uint16_t> owned;
             for (auto& [view, owner] : r->views)
@@ -389,12 +401,12 @@ void RoomService::Handle(Peer& p, const Message& m, std::span<const uint8_t> raw
         }
         case MsgKind::LoadLevel:
             if (r->master != p.actor) return;
-            r->scene = m.S(0);
+            r->scene = msg::LoadLevel{m}.scene();
             ToRoom(*r, Encode(Msg(MsgKind::SceneChanged, {r->scene})), p.id, Channel::Reliable);
             ReleasePending(*r);
             return;
         case MsgKind::Stream: {
-            auto v = r->views.find(uint16_t(m.I(0)));
+            auto v = r->views.find(msg::Stream{m}.view());
             if (v == r->views.end() || v->second != p.actor) return;
             std::vector<uint8_t> out;
             out.reserve(raw.size() + 4);
@@ -411,7 +423,8 @@ void RoomService::Handle(Peer& p, const Message& m, std::span<const uint8_t> raw
 }
 
 void RoomService::JoinOrCreate(Peer& p, const Message& m) {
-    const std::string& name = m.S(0);
+    const msg::JoinOrCreate ask{m};
+    const std::string& name = ask.name();
     auto refuse = [&](Cause c, bool create) {
         Send(p.id, Msg(MsgKind::JoinFailed, {I(int64_t(c)), I(create ? 1 : 0)}));
     };
@@ -431,17 +444,18 @@ void RoomService::JoinOrCreate(Peer& p, const Message& m) {
         }
         return Admit(p, r, false);
     }
-    int maxPlayers = int(m.I(1));
+    int maxPlayers = ask.maxPlayers();
     if (maxPlayers == 0 || maxPlayers > kMaxSlots) maxPlayers = kMaxSlots;
     if (RoomCount() >= limits_.maxRooms) return refuse(Cause::ServerFull, true);
-    if (m.T(2).Size() > limits_.maxPropsPerTable || TableBytes(m.T(2)) > limits_.maxTableBytes)
+    if (ask.props().Size() > limits_.maxPropsPerTable ||
+        TableBytes(ask.props()) > limits_.maxTableBytes)
         return refuse(Cause::InvalidOperation, true);
     auto room = std::make_unique<Room>();
     room->version = p.version;
     room->name = name;
     room->maxPlayers = maxPlayers;
-    room->props = m.T(2);
-    room->lobbyKeys = m.Ss(3);
+    room->props = ask.props();
+    room->lobbyKeys = ask.lobbyKeys();
     Room& r = *room;
     rooms_[p.version].emplace(name, std::move(room));
     ++roomCount_;

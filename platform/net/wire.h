@@ -56,7 +56,10 @@ enum class MsgKind : uint8_t {
     StreamEvent,
     Dropped,
     Refused,
+    // New kinds go at the end of their direction's run; the markers below move with them.
 };
+inline constexpr MsgKind kLastToServerKind = MsgKind::Stream;
+inline constexpr MsgKind kLastToClientKind = MsgKind::Refused;
 
 enum class Direction : uint8_t { ToServer, ToClient };
 
