@@ -3,6 +3,7 @@
 #include <functional>
 #include <vector>
 
+#include "core/ProcessReset.h"
 #include "core/UsersController.h"
 #include "platform/engine/engine.h"
 #include "platform/http/url.h"
@@ -20,10 +21,7 @@ struct PendingRenewal {
 };
 PendingRenewal g_Renewal;
 
-const bool kResetRegistered = [] {
-    engine::OnReset([] { g_Renewal = {}; });
-    return true;
-}();
+const ProcessReset kReset([] { g_Renewal = {}; });
 
 std::string StoredToken() {
     return store::Prefs::GetString(UsersController::kTokenKey, "");
@@ -31,7 +29,6 @@ std::string StoredToken() {
 
 void RenewToken(const std::string& fbId, const std::string& url,
                 std::function<void(Renewal)> done) {
-    (void)kResetRegistered;
     g_Renewal.waiters.push_back(std::move(done));
     if (g_Renewal.running) return;
     g_Renewal.running = true;

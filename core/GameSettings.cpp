@@ -9,6 +9,7 @@
 #include <sstream>
 #include <tuple>
 
+#include "core/ProcessReset.h"
 #include "platform/engine/runtime.h"
 
 namespace {
@@ -91,11 +92,7 @@ GameSettings DefaultSettings() {
 
 GameSettings& CurrentSettings() {
     static GameSettings settings = DefaultSettings();
-    static const bool registered = [] {
-        engine::OnReset([] { GameSettings::ResetCurrent(); });
-        return true;
-    }();
-    (void)registered;
+    static const ProcessReset reset([] { GameSettings::ResetCurrent(); });
     return settings;
 }
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/GameProps.h"
+#include "core/ProcessReset.h"
 #include "match/GameModeManager.h"
 #include "match/KDPlayer.h"
 #include "match/NetPlayers.h"
@@ -24,10 +25,7 @@ std::string (*PlayerFlagTexture)(const engine::GameObject& player) = &FlagTextur
 
 namespace {
 
-const bool kResetRegistered = [] {
-    engine::OnReset([] { PlayerFlagTexture = &FlagTextureOfFlagChild; });
-    return true;
-}();
+const ProcessReset kReset([] { PlayerFlagTexture = &FlagTextureOfFlagChild; });
 
 std::vector<KDPlayer> SnapshotPlayers() {
     std::vector<KDPlayer> players;

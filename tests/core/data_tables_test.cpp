@@ -5,6 +5,7 @@
 
 #include "core/InventoryController.h"
 #include "core/TableParsers.h"
+#include "core/TextParse.h"
 #include "platform/engine/log.h"
 #include "tests/support/test_world.h"
 
@@ -133,14 +134,9 @@ TEST_P(BadTableTest, IsRefusedNamingTheFileLineAndColumn) {
 
 // A weapons row whose column `c` holds `text`.
 std::string WeaponWith(std::size_t c, const std::string& text) {
-    std::vector<std::string> cols;
     const std::string row = WeaponRow(62);
-    for (std::size_t start = 0;;) {
-        const std::size_t comma = row.find(',', start);
-        cols.push_back(row.substr(start, comma - start));
-        if (comma == std::string::npos) break;
-        start = comma + 1;
-    }
+    const std::vector<std::string_view> pieces = TextParse::Split(row, ',');
+    std::vector<std::string> cols(pieces.begin(), pieces.end());
     cols[c] = text;
     return Join(cols);
 }
