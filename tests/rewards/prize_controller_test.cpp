@@ -14,6 +14,7 @@
 #include "rewards/PrizeController.h"
 #include "rewards/PrizePanel.h"
 #include "tests/support/readable_layout.h"
+#include "tests/support/test_input.h"
 #include "tests/support/test_world.h"
 
 namespace {
@@ -136,6 +137,25 @@ TEST_F(PrizeTest, TheClaimPaysTheKeptAmountsOnceEvenMidCount) {
     EXPECT_EQ(rewards[0]["coins"], 300);
     EXPECT_EQ(rewards[0]["gems"], 7);
     EXPECT_EQ(rewards[0]["xp"], 40);
+}
+
+TEST_F(PrizeTest, AClickOrATapOnTheClaimPaysAndTheNextPaysNothing) {
+    ui::EventSystem::Get();
+    for (bool touch : {false, true}) {
+        SCOPED_TRACE(touch ? "touch" : "mouse");
+        InventoryController::GemBalance = 0;
+        prize->Init(0, 5, 0, 1);
+        world.Step();
+        engine::GameObject* claim = &ClaimButton()->gameObject();
+        auto press = [&] {
+            return touch ? TestInput::Tap(world, claim) : TestInput::Click(world, claim);
+        };
+        ASSERT_TRUE(press());
+        EXPECT_EQ(InventoryController::GemBalance, 5);
+        ASSERT_TRUE(press());  // the panel stays up here: nobody hid it
+        EXPECT_EQ(InventoryController::GemBalance, 5);
+    }
+    EXPECT_EQ(behindClicks, 0);
 }
 
 TEST_F(PrizeTest, ACreditNeverWrapsTheBalance) {
