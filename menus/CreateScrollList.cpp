@@ -5,8 +5,11 @@
 
 #include "core/ItemContainer.h"
 #include "menus/Flag.h"
+#include "menus/GearButton.h"
 #include "menus/MonthlyPlayerRow.h"
 #include "menus/RoomListRow.h"
+#include "menus/ShopRows.h"
+#include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 
 namespace {
@@ -80,6 +83,36 @@ void CreateScrollList::PopulateList(int _Rank, int _Points, std::string _PlayerN
     engine::GameObject* row = AddRow();
     if (auto* r = row ? row->GetComponent<MonthlyPlayerRow>() : nullptr)
         r->Init(_Rank, _Points, _PlayerName, _IsCurretPlayer);
+}
+
+void CreateScrollList::PopulateGearList(const std::string& _Sprite, int _Price, std::string _Name,
+                                        MoneyType _MType, int _ID, bool _IsEquiped,
+                                        bool _IsBought) {
+    engine::GameObject* row = AddRow();
+    if (!row) return;
+    engine::Transform& t = row->transform();
+    engine::Vector3 p = t.LocalPosition();
+    t.SetLocalPosition({p.x, p.y, 0});
+    if (auto* gear = row->GetComponent<GearButton>())
+        gear->Init(_ID);
+    else
+        row->SetName(std::to_string(_ID));
+    auto childOf = [&t](int i) -> engine::GameObject* {
+        engine::Transform* c = t.GetChild(i);
+        return c ? &c->gameObject() : nullptr;
+    };
+    if (engine::GameObject* c = childOf(0))
+        if (auto* text = c->GetComponent<ui::Text>()) text->text = _Name;
+    if (engine::GameObject* c = childOf(1))
+        if (auto* image = c->GetComponent<ui::Image>()) image->sprite = _Sprite;
+    ShopRows* shop = ShopRows::Find();
+    auto* back = row->GetComponent<ui::Image>();
+    if (_IsBought && shop && back) back->color = shop->BoughtButtonColor();
+    if (_IsEquiped) {
+        if (engine::GameObject* mark = childOf(3)) mark->SetActive(true);
+        if (shop && back) back->color = shop->SelectedButtonColor();
+    }
+    if (engine::GameObject* c = childOf(2)) c->SetActive(false);
 }
 
 void CreateScrollList::PopulateFlagList() {

@@ -3,6 +3,7 @@
 // a list is its owner's business (Clear is there for it).
 #include <string>
 
+#include "core/MoneyType.h"
 #include "platform/engine/engine.h"
 
 class CreateScrollList : public engine::Component {
@@ -21,6 +22,11 @@ public:
                       std::string _MapName, int _GameType);
     // One leaderboard row, through MonthlyPlayerRow::Init.
     void PopulateList(int _Rank, int _Points, std::string _PlayerName, bool _IsCurretPlayer);
+    // One gear or skin row of the shop, named by its id, with its name and picture; the
+    // shop's bought colour, then its selected colour with the equipped mark (child 3) for
+    // the equipped item. Price and currency are not shown.
+    void PopulateGearList(const std::string& _Sprite, int _Price, std::string _Name,
+                          MoneyType _MType, int _ID, bool _IsEquiped, bool _IsBought);
     // One Flag row for every flag texture of the asset registry, each with its index;
     // nothing while the registry is missing.
     void PopulateFlagList();
