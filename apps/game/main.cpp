@@ -27,6 +27,7 @@
 #include "platform/services/notifications.h"
 #include "platform/services/services.h"
 #include "platform/store/prefs.h"
+#include "player/PlayerRig.h"
 #ifdef GAME_HAS_RENDER
 #include "platform/render/backend.h"
 #endif
@@ -163,6 +164,7 @@ int main(int argc, char** argv) {
     RegisterConnectionScene();
     RegisterMainMenuPlaceholder();
     MapScenes::Register();
+    PlayerRig::RegisterTemplates();
     RegisterRoomBrowserPlaceholder();
 
     bool reached = false;

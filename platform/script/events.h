@@ -5,6 +5,7 @@
 //     script::Events::Log("panel", {{"name", "InfoPanel"}, {"text", message}});
 // Without --events and without a listener (the script runner's "wait event") a call costs
 // one test of a flag. The kinds and their fields are listed in docs/scripted-clients.md.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -16,10 +17,13 @@
 
 namespace script {
 
-// One field of an event: a name and a text, a number or a truth value. Texts are only
-// borrowed for the call.
+// A point in the world, written as [x, y, z].
+using Vec3 = std::array<double, 3>;
+
+// One field of an event: a name and a text, a number, a truth value or a point. Texts are
+// only borrowed for the call.
 struct Field {
-    using Value = std::variant<std::string_view, std::int64_t, double, bool>;
+    using Value = std::variant<std::string_view, std::int64_t, double, bool, Vec3>;
     std::string_view key;
     Value value;
 
@@ -27,6 +31,7 @@ struct Field {
     Field(std::string_view k, const char* v) : key(k), value(std::string_view(v)) {}
     Field(std::string_view k, const std::string& v) : key(k), value(std::string_view(v)) {}
     Field(std::string_view k, bool v) : key(k), value(v) {}
+    Field(std::string_view k, Vec3 v) : key(k), value(v) {}
     template <class T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>, int> = 0>
     Field(std::string_view k, T v) : key(k), value(static_cast<std::int64_t>(v)) {}
     template <class T, std::enable_if_t<std::is_floating_point_v<T>, int> = 0>

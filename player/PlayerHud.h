@@ -1,0 +1,46 @@
+#pragma once
+// The own player's HUD as the player controller and the networked player see it: the
+// weapon part, the pause, chat and map menus, the scoreboard, the zoom scope, the death and
+// win panels, the chat lines and the team colours. The in-match HUD implements it.
+#include <string>
+
+#include "platform/engine/math.h"
+#include "player/WeaponHud.h"
+
+class PlayerController;
+
+class PlayerHud : public WeaponHud {
+public:
+    // Made by the owner's copy of the player, which hands itself over here.
+    virtual void Init(PlayerController* pc) = 0;
+    virtual bool IsPaused() const = 0;
+    virtual bool IsChatMenuOpen() const = 0;
+    virtual bool IsMapOpen() const = 0;
+    virtual bool IsPausePanelShown() const = 0;
+    virtual bool IsDeathPanelShown() const = 0;
+    virtual bool IsWinPanelShown() const = 0;
+    virtual bool IsKnifeButtonShown() const = 0;
+    // The chat line being typed.
+    virtual std::string ChatInput() const = 0;
+
+    virtual void Pause() = 0;
+    virtual void ShowChatMenu(bool show) = 0;
+    virtual void ShowMap() = 0;
+    virtual void ShowLeaderboard(bool show) = 0;
+    virtual void ShowZoomScope(bool show) = 0;
+    virtual void ShowInGameMenu() = 0;
+    virtual void ShowPUBGWinPanel() = 0;
+    // The HUD weapon slot's button: switches to that slot's weapon.
+    virtual void ChangeWeapon(int slot) = 0;
+    virtual void CustomKnifeButton() = 0;
+    virtual void SendChatText() = 0;
+    // The respawn button of the death panel.
+    virtual void Respawn() = 0;
+    // A line of the room's chat, plain text.
+    virtual void AddChatText(const std::string& line) = 0;
+    virtual void SetTeamColor() = 0;
+    virtual void OnClean() = 0;
+
+    virtual engine::Color RedTeamColor() const = 0;
+    virtual engine::Color BlueTeamColor() const = 0;
+};

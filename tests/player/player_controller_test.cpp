@@ -1,0 +1,228 @@
+// The player controller and the look: walking, jumping and landing, the idle kick, weapon
+// keys and the wheel, zoom held back by a reload, the pitch limits and the touch step.
+#include <cmath>
+#include <limits>
+
+#include "player/MouseLook.h"
+#include "player/WeaponController.h"
+#include "tests/player/player_fixture.h"
+
+namespace playertest {
+namespace {
+
+using engine::Vector3;
+using input::GamepadAxis;
+using input::InputFeed;
+using input::KeyCode;
+
+class Controller : public PlayerTest {
+protected:
+    NetPlayer* Grounded(int mode = kTeamFight) {
+        NetPlayer* me = Play(mode);
+        if (!me) return nullptr;
+        EXPECT_TRUE(StepUntil([&] { return PC(me).m_CharacterController->IsGrounded(); }));
+        Step(30);  // past the drawing time
+        return me;
+    }
+    static void Stick(float x, float y) {
+        InputFeed::GamepadAxisMoved(GamepadAxis::LeftX, x);
+        InputFeed::GamepadAxisMoved(GamepadAxis::LeftY, y);
+    }
+    void Tap(KeyCode k) {
+        InputFeed::KeyDown(k);
+        Step();
+        InputFeed::KeyUp(k);
+        Step();
+    }
+    bool Kicked() const { return !Of("kicked").empty(); }
+};
+
+struct IdleCase {
+    const char* name;
+    float x, y;    // the left stick, held
+    float mouseY;  // pixels a frame
+    bool kicked;
+};
+
+TEST_F(Controller, OnlyThirtySecondsWithoutAnyInputKick) {
+    const IdleCase cases[] = {
+        {"nothing", 0, 0, 0, true},          {"walking backward", 0, -1, 0, false},
+        {"strafing left", -1, 0, 0, false},  {"looking down", 0, 0, -4, false},
+        {"walking forward", 0, 1, 0, false},
+    };
+    for (const IdleCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        events.clear();
+        NetPlayer* me = Play(kDeathmatch);
+        ASSERT_NE(me, nullptr);
+        Stick(c.x, c.y);
+        for (int frame = 0; frame < 31 * 60 && !Kicked(); ++frame) {
+            if (c.mouseY != 0) InputFeed::MouseMoved({100, 100}, {0, c.mouseY});
+            Step();
+        }
+        EXPECT_EQ(Kicked(), c.kicked);
+        if (c.kicked) {
+            EXPECT_EQ(Of("kicked")[0]["reason"], "idle");
+            Step(10);
+            EXPECT_FALSE(net::Network::InRoom());
+        }
+        Stick(0, 0);
+        InputFeed::ReleaseAll();
+        if (net::Network::InRoom()) Game().LeaveRoom();
+        Step(10);
+    }
+}
+
+TEST_F(Controller, DiagonalInputMovesAtTheSpeedOfStraightInput) {
+    NetPlayer* me = Grounded();
+    ASSERT_NE(me, nullptr);
+    auto walked = [&](float x, float y) {
+        const Vector3 from = me->transform().Position();
+        Stick(x, y);
+        Step(30);
+        Stick(0, 0);
+        Step(2);
+        Vector3 d = me->transform().Position() - from;
+        d.y = 0;
+        return d.Magnitude();
+    };
+    const float straight = walked(0, 1);
+    const float diagonal = walked(1, 1);
+    EXPECT_GT(straight, 2.0f);
+    EXPECT_NEAR(diagonal, straight, 0.1f * straight);
+    // 10 m/s times the weapon's weight and the booster, over half a second.
+    WeaponBase* w = PC(me).m_WeaponController->CurrentWeapon();
+    ASSERT_NE(w, nullptr);
+    EXPECT_NEAR(straight, 10 * w->Weight() * PC(me).m_Booster * 32 / 60.0f, 0.6f);
+}
+
+TEST_F(Controller, TheLandingSoundGoesOutOnceThePlayerStandsStillOnTheGround) {
+    NetPlayer* me = Grounded();
+    ASSERT_NE(me, nullptr);
+    net::ScriptedPeer& bob = PeerJoin("Bob");
+    auto downs = [&] { return bob.Calls("PlayJumpDown").size(); };
+    // In place: sent when it lands.
+    Tap(KeyCode::Space);
+    ASSERT_TRUE(StepUntil([&] { return !PC(me).m_CharacterController->IsGrounded(); }, 30));
+    ASSERT_TRUE(StepUntil([&] { return PC(me).m_CharacterController->IsGrounded(); }, 120));
+    Step(5);
+    EXPECT_EQ(downs(), 1u);
+    EXPECT_EQ(bob.Calls("PlayJumpUp").size(), 1u);
+    // Running: only once it stops.
+    Stick(0, 1);
+    Step(5);
+    Tap(KeyCode::Space);
+    ASSERT_TRUE(StepUntil([&] { return !PC(me).m_CharacterController->IsGrounded(); }, 30));
+    ASSERT_TRUE(StepUntil([&] { return PC(me).m_CharacterController->IsGrounded(); }, 120));
+    Step(20);
+    EXPECT_EQ(downs(), 1u);
+    Stick(0, 0);
+    Step(5);
+    EXPECT_EQ(downs(), 2u);
+}
+
+TEST_F(Controller, NumberKeysAndTheWheelSwitchWeaponsWrappingAroundTheSlots) {
+    NetPlayer* me = Grounded();
+    ASSERT_NE(me, nullptr);
+    WeaponController& wc = *PC(me).m_WeaponController;
+    EXPECT_EQ(wc.m_CurrentWeaponID, 0);
+    Tap(KeyCode::Alpha2);  // the backup slot
+    Step(30);
+    EXPECT_EQ(wc.m_CurrentWeaponID, HudOf(me).m_Slots[1]);
+    EXPECT_EQ(Of("weapon").back()["id"], HudOf(me).m_Slots[1]);
+    PC(me).m_WeaponIDForScrolling = static_cast<int>(PlayerController::kHudSlots) - 1;
+    InputFeed::MouseWheel({0, 1});
+    Step(2);
+    EXPECT_EQ(PC(me).m_WeaponIDForScrolling, 0);
+    Step(30);
+    EXPECT_EQ(wc.m_CurrentWeaponID, HudOf(me).m_Slots[0]);
+    InputFeed::MouseWheel({0, -1});
+    Step(2);
+    EXPECT_EQ(PC(me).m_WeaponIDForScrolling, static_cast<int>(PlayerController::kHudSlots) - 1);
+}
+
+TEST_F(Controller, HoldingTheLeftButtonFiresAndTheOthersSeeTheShots) {
+    NetPlayer* me = Grounded();
+    ASSERT_NE(me, nullptr);
+    net::ScriptedPeer& bob = PeerJoin("Bob");
+    InputFeed::MouseButtonDown(0);
+    Step(20);
+    InputFeed::MouseButtonUp(0);
+    Step(5);
+    EXPECT_FALSE(PC(me).m_IsFireButtonDown);
+    EXPECT_FALSE(Of("fire").empty());
+    EXPECT_FALSE(bob.Calls("PlayFireRPC").empty());
+}
+
+TEST_F(Controller, ZoomAskedForDuringAReloadWaitsForItsEnd) {
+    NetPlayer* me = Grounded();
+    ASSERT_NE(me, nullptr);
+    PlayerController& pc = PC(me);
+    WeaponBase* w = pc.m_WeaponController->CurrentWeapon();
+    ASSERT_NE(w, nullptr);
+    w->m_IsReloading = true;
+    pc.m_isZoom = true;
+    Step(2);
+    EXPECT_EQ(pc.m_Camera->fieldOfView, pc.m_ZoomFOV.x);
+    EXPECT_FALSE(HudOf(me).m_Scope);
+    w->m_IsReloading = false;
+    Step(2);
+    EXPECT_EQ(pc.m_Camera->fieldOfView, pc.m_ZoomFOV.y);
+    EXPECT_TRUE(HudOf(me).m_Scope);
+    EXPECT_FALSE(w->gameObject().ActiveSelf());
+    pc.m_isZoom = false;
+    Step(2);
+    EXPECT_EQ(pc.m_Camera->fieldOfView, pc.m_ZoomFOV.x);
+    EXPECT_TRUE(w->gameObject().ActiveSelf());
+}
+
+TEST_F(Controller, PitchStaysWithinItsLimitsWhileYawHasNone) {
+    NetPlayer* me = Grounded();
+    ASSERT_NE(me, nullptr);
+    MouseLook* pitch = PC(me).m_Camera->gameObject().GetComponent<MouseLook>();
+    ASSERT_NE(pitch, nullptr);
+    for (int i = 0; i < 120; ++i) {
+        InputFeed::MouseMoved({100, 100}, {400, 400});
+        Step();
+    }
+    EXPECT_FLOAT_EQ(pitch->rotationY, 60);
+    EXPECT_NEAR(me->AdjustAimAngle(), 60, 1e-3);
+    for (int i = 0; i < 240; ++i) {
+        InputFeed::MouseMoved({100, 100}, {0, -400});
+        Step();
+    }
+    EXPECT_FLOAT_EQ(pitch->rotationY, -60);
+    // The yaw goes round more than once.
+    MouseLook* yaw = me->gameObject().GetComponent<MouseLook>();
+    ASSERT_NE(yaw, nullptr);
+    float turned = 0;
+    for (int i = 0; i < 600 && turned < 400; ++i) {
+        InputFeed::MouseMoved({100, 100}, {400, 0});
+        Step();
+        turned += yaw->rotationX;
+    }
+    EXPECT_GT(turned, 400);
+}
+
+TEST_F(Controller, ATouchStepIsScaledByFrameOverTouchTimeAndUnscaledWhenThatIsNoNumber) {
+    EXPECT_EQ(MouseLook::TouchStep({10, 4}, 0.02f, 0.01f), engine::Vector2(20, 8));
+    EXPECT_EQ(MouseLook::TouchStep({10, 4}, 0.02f, 0.0f), engine::Vector2(10, 4));
+    EXPECT_EQ(MouseLook::TouchStep({10, 4}, 0.0f, 0.0f), engine::Vector2(10, 4));
+}
+
+TEST_F(Controller, OtherPlayersCopiesDoNotLookOrMove) {
+    Play();
+    net::ScriptedPeer& bob = PeerJoin("Bob");
+    NetPlayer* other = PeerPlayer(bob);
+    ASSERT_NE(other, nullptr);
+    Step(2);
+    EXPECT_FALSE(other->gameObject().GetComponent<MouseLook>()->Enabled());
+    EXPECT_EQ(PC(other).m_PlayerCanvasController, nullptr);
+    const Vector3 at = other->transform().Position();
+    Stick(0, 1);
+    Step(20);
+    EXPECT_EQ(other->transform().Position(), at);
+}
+
+}  // namespace
+}  // namespace playertest
