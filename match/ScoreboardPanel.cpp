@@ -95,7 +95,7 @@ void Header(const std::string& name, GameObject* board, const std::string& side,
     Cell("Points", header, kKillsEnd, kPointsEnd, "Points", ui::TextAnchor::MiddleCenter);
     Cell("Flag", header, kPointsEnd, 1, "", ui::TextAnchor::MiddleCenter);
     Cell("Spare", header, 0, 0, "", ui::TextAnchor::MiddleCenter);
-    ui::Text* score = Cell("Score", header, 0.3f, kNameEnd, "0", ui::TextAnchor::MiddleRight);
+    ui::Text* score = Cell("Score", header, 0.28f, 0.5f, "0", ui::TextAnchor::MiddleRight);
     score->fontSize = kFont + 6;
     score->fontStyle = ui::FontStyle::Bold;
 }

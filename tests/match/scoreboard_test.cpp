@@ -8,6 +8,7 @@
 #include "match/KDPlayer.h"
 #include "match/ScoreboardPanel.h"
 #include "tests/match/match_fixture.h"
+#include "tests/support/readable_layout.h"
 
 namespace matchtest {
 namespace {
@@ -148,6 +149,27 @@ TEST_F(Scoreboard, APanelWithFewerRowsGetsOnlyThoseAndTiesSortSafely) {
     EXPECT_EQ(rows->transform().ChildCount(), 3);
     EXPECT_EQ(Cell(&rows->transform(), 0, 2), "1");
     EXPECT_NE(Cell(&rows->transform(), 2, 1), "old");
+}
+
+TEST_F(Scoreboard, BothLayoutsAreReadableAtEachScreenSize) {
+    engine::GameObject* panel = MakePanel();
+    for (engine::Transform* list : {List(panel, 2), List(panel, 3), List(panel, 4)})
+        for (int r = 0; r < list->ChildCount(); ++r)
+            list->GetChild(r)->GetChild(1)->gameObject().GetComponent<ui::Text>()->text = "Name";
+    for (bool teams : {false, true})
+        for (auto [w, h] : {std::pair{1280, 720}, std::pair{1920, 1080}}) {
+            SCOPED_TRACE(testing::Message() << (teams ? "teams " : "all ") << w << "x" << h);
+            engine::Application::SetScreenSize(w, h);
+            match::ShowScoreboardLayout(panel, teams);
+            testlayout::ExpectReadable(*panel);
+            // The last row ends inside the panel.
+            engine::Transform* list = List(panel, teams ? 2 : 4);
+            auto* last = list->GetChild(list->ChildCount() - 1)
+                             ->gameObject()
+                             .GetComponent<ui::RectTransform>();
+            EXPECT_GE(last->ScreenRect().y,
+                      panel->GetComponent<ui::RectTransform>()->ScreenRect().y - 0.5f);
+        }
 }
 
 }  // namespace

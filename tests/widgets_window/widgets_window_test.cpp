@@ -10,6 +10,7 @@
 
 #include "core/InventoryController.h"
 #include "core/UiLayout.h"
+#include "match/ScoreboardPanel.h"
 #include "menus/MenuWidgets.h"
 #include "platform/engine/engine.h"
 #include "platform/render/backend.h"
@@ -125,6 +126,26 @@ TEST_P(Screens, TheSettingsPanelShowsItsSwitchesAndSlider) {
     EXPECT_LT(Diff(CentreOf(shot, Child(root, "Window/SetSensitivity/HandleArea/Handle")),
                    uilayout::kLight),
               40);
+}
+
+TEST_P(Screens, TheTeamScoreboardShowsBothSidesRowsAndScores) {
+    engine::GameObject* panel = uilayout::Box("Panel", canvas, {0, 0}, {900, 520});
+    match::BuildScoreboard(panel);
+    match::ShowScoreboardLayout(panel, true);
+    engine::Transform* board = panel->transform().GetChild(0);
+    for (int list : {2, 3})
+        for (int r = 0; r < 5; ++r) {
+            engine::Transform* row = board->GetChild(list)->GetChild(r);
+            row->GetChild(1)->gameObject().GetComponent<ui::Text>()->text =
+                (list == 2 ? "Red player " : "Blue player ") + std::to_string(r + 1);
+            row->GetChild(2)->gameObject().GetComponent<ui::Text>()->text = std::to_string(9 - r);
+            row->GetChild(3)->gameObject().GetComponent<ui::Text>()->text =
+                std::to_string(90 - 10 * r);
+        }
+    board->GetChild(3)->GetChild(1)->GetChild(0)->gameObject().SetActive(true);  // own row
+    render::Image shot = Shoot("scoreboard_teams");
+    EXPECT_LT(Diff(CentreOf(shot, &board->GetChild(0)->gameObject()), uilayout::kBlue), 60);
+    EXPECT_LT(Diff(CentreOf(shot, &board->GetChild(1)->gameObject()), uilayout::kRed), 60);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, Screens,
