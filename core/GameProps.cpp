@@ -22,13 +22,6 @@ const std::array<std::string, GameProps::kMapCount> GameProps::m_MapNames = {
     "Biohazard", "Town",  "Iceland", "Apocalypse", "Wild",   "Rust",     "Cargoship",
 };
 
-std::string GameProps::m_LastMapName;
-bool GameProps::m_AnalyticsIsReady = false;
-int GameProps::m_EnoughPlayer = -1;
-bool GameProps::m_InstantPUBG = false;
-std::string GameProps::m_AppVersion = "1.0";
-std::optional<DateTime> GameProps::m_LastPlayedDate;
-
 namespace {
 
 // Wiring, not state: survives Reset like the match code that set it.
@@ -369,10 +362,5 @@ void GameProps::Quicksort(std::vector<int>& elements, int left, int right) {
 }
 
 void GameProps::Reset() {
-    m_LastMapName.clear();
-    m_AnalyticsIsReady = false;
-    m_EnoughPlayer = -1;
-    m_InstantPUBG = false;
-    m_AppVersion = "1.0";
-    m_LastPlayedDate.reset();
+    s_State = GamePropsState{};
 }

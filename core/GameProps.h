@@ -61,6 +61,16 @@ enum class ELocalNotification : int {
 std::string_view ToString(E_Platform platform);
 std::string_view ToString(ELocalNotification notification);
 
+// The process-wide flags of GameProps, with the values of a fresh process.
+struct GamePropsState {
+    std::string m_LastMapName;
+    bool m_AnalyticsIsReady = false;
+    int m_EnoughPlayer = -1;
+    bool m_InstantPUBG = false;
+    std::string m_AppVersion = "1.0";
+    std::optional<DateTime> m_LastPlayedDate;
+};
+
 // Fixed names, links, process-wide flags and small conversions shared by every subsystem.
 class GameProps : public KVDAchievementTable {
 public:
@@ -70,12 +80,16 @@ public:
     static const std::array<std::string, kMapCount> m_MapNames;
     static bool IsMapName(std::string_view name);
 
-    static std::string m_LastMapName;
-    static bool m_AnalyticsIsReady;
-    static int m_EnoughPlayer;
-    static bool m_InstantPUBG;
-    static std::string m_AppVersion;
-    static std::optional<DateTime> m_LastPlayedDate;
+private:
+    static inline GamePropsState s_State{};
+
+public:
+    static inline std::string& m_LastMapName = s_State.m_LastMapName;
+    static inline bool& m_AnalyticsIsReady = s_State.m_AnalyticsIsReady;
+    static inline int& m_EnoughPlayer = s_State.m_EnoughPlayer;
+    static inline bool& m_InstantPUBG = s_State.m_InstantPUBG;
+    static inline std::string& m_AppVersion = s_State.m_AppVersion;
+    static inline std::optional<DateTime>& m_LastPlayedDate = s_State.m_LastPlayedDate;
 
     // Link pieces. The data host, the API hosts and the store id are settings.
     static constexpr std::string_view GameTypes = "Vask";
