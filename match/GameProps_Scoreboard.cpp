@@ -3,46 +3,32 @@
 #include <vector>
 
 #include "core/GameProps.h"
-#include "core/ProcessReset.h"
 #include "match/GameModeManager.h"
 #include "match/KDPlayer.h"
-#include "match/NetPlayers.h"
 #include "match/ScoreboardPanel.h"
 #include "platform/net/network.h"
 #include "platform/ui/graphic.h"
+#include "player/NetPlayer.h"
+#include "player/PlayerController.h"
 
 namespace match {
 
-std::string FlagTextureOfFlagChild(const engine::GameObject& player) {
-    engine::Transform* flag = player.transform().Find("Flag");
-    if (!flag) return {};
-    auto* renderer = flag->gameObject().GetComponent<engine::Renderer>();
-    return renderer && !renderer->materials.empty() ? renderer->materials.front().mainTexture
-                                                    : std::string();
-}
-
-std::string (*PlayerFlagTexture)(const engine::GameObject& player) = &FlagTextureOfFlagChild;
-
 namespace {
-
-const ProcessReset kReset([] { PlayerFlagTexture = &FlagTextureOfFlagChild; });
 
 std::vector<KDPlayer> SnapshotPlayers() {
     std::vector<KDPlayer> players;
-    for (int id : NetPlayerViewIds()) {
-        net::NetworkView* view = net::Network::FindView(id);
-        if (!view) continue;
+    for (NetPlayer* np : engine::Object::FindObjectsOfType<NetPlayer>()) {
         KDPlayer p;
-        p.m_Object = &view->gameObject();
-        p.m_View = view;
-        p.m_KillCount = GameProps::GetCustomProperty(view, kKillCountProperty, 0);
-        p.m_PointCount = GameProps::GetCustomProperty(view, kPointCountProperty, 0);
-        const int team =
-            GameProps::GetCustomProperty(view, kTeamProperty, static_cast<int>(Team::None));
+        p.m_Player = np;
+        p.m_Object = &np->gameObject();
+        p.m_View = np->networkView();
+        p.m_KillCount = np->KillCount();
+        p.m_PointCount = np->PointCount();
+        const int team = np->TeamMember();
         p.m_Team = team == static_cast<int>(Team::Red)    ? Team::Red
                    : team == static_cast<int>(Team::Blue) ? Team::Blue
                                                           : Team::None;
-        if (PlayerFlagTexture) p.m_FlagTexture = PlayerFlagTexture(view->gameObject());
+        if (np->PC && np->PC->m_Flag) p.m_FlagTexture = np->PC->m_Flag->material().mainTexture;
         players.push_back(std::move(p));
     }
     return players;

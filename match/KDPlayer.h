@@ -8,7 +8,10 @@
 #include "platform/engine/engine.h"
 #include "platform/net/network_view.h"
 
+class NetPlayer;
+
 struct KDPlayer {
+    engine::Ref<NetPlayer> m_Player;
     engine::Ref<engine::GameObject> m_Object;
     engine::Ref<net::NetworkView> m_View;
     int m_KillCount = 0;
@@ -23,14 +26,9 @@ struct KDPlayer {
 
 namespace match {
 
-// Player property keys the lists read.
+// Player property keys the lists read (NetPlayer's).
 inline constexpr const char* kKillCountProperty = "KillCount";
 inline constexpr const char* kPointCountProperty = "PointCount";
 inline constexpr const char* kTeamProperty = "Team";
-
-// The flag texture a player object shows. The networked player component will answer
-// here; until then the material of the object's child "Flag".
-extern std::string (*PlayerFlagTexture)(const engine::GameObject& player);
-std::string FlagTextureOfFlagChild(const engine::GameObject& player);
 
 }  // namespace match

@@ -8,6 +8,7 @@
 #include "match/ScoreboardPanel.h"
 #include "platform/engine/engine.h"
 #include "platform/net/network.h"
+#include "player/NetPlayer.h"
 
 namespace {
 
@@ -18,6 +19,7 @@ engine::GameObject* Room(int players, int sceneObjects) {
     engine::Templates::Register("NetPlayer", [] {
         auto* go = engine::GameObject::Create("NetPlayer");
         go->AddComponent<net::NetworkView>();
+        go->AddComponent<NetPlayer>();
         return go;
     });
     engine::SceneManager::Register("Map", [] {});
