@@ -18,6 +18,7 @@
 #include "platform/net/network.h"
 #include "platform/net/scripted_peer.h"
 #include "platform/physics/map_data.h"
+#include "player/NetPlayer.h"
 #include "tests/support/test_world.h"
 
 namespace matchtest {
@@ -50,9 +51,11 @@ protected:
             engine::SceneManager::Register(menu, [] {});
         RegisterRoomBrowserPlaceholder();
         MapScenes::Register();
+        // Players with the networked player component, without the rest of the rig.
         engine::Templates::Register("NetPlayer", [] {
             auto* go = engine::GameObject::Create("NetPlayer");
             go->AddComponent<net::NetworkView>();
+            go->AddComponent<NetPlayer>();
             return go;
         });
         engine::SceneManager::LoadScene("MainMenu");

@@ -7,7 +7,6 @@
 #include "core/UiLayout.h"
 #include "match/KDPlayer.h"
 #include "match/ScoreboardPanel.h"
-#include "player/NetPlayer.h"
 #include "tests/match/match_fixture.h"
 #include "tests/support/readable_layout.h"
 
@@ -16,16 +15,6 @@ namespace {
 
 class Scoreboard : public MatchTest {
 protected:
-    void SetUp() override {
-        MatchTest::SetUp();
-        // Players with the networked player component, without the rest of the rig.
-        engine::Templates::Register("NetPlayer", [] {
-            auto* go = engine::GameObject::Create("NetPlayer");
-            go->AddComponent<net::NetworkView>();
-            go->AddComponent<NetPlayer>();
-            return go;
-        });
-    }
     // A networked player of `peer` with its counters and side.
     void Player(net::ScriptedPeer& peer, int kills, int points, int team) {
         peer.Net().Instantiate("NetPlayer", {}, {});
