@@ -2,7 +2,6 @@
 
 #include "core/GameProps.h"
 #include "core/InventoryController.h"
-#include "core/ProcessReset.h"
 #include "core/SceneName.h"
 #include "core/SoundManager.h"
 #include "core/TimeBaseItemsController.h"
@@ -12,12 +11,9 @@
 #include "match/RoomProps.h"
 #include "platform/net/network.h"
 #include "platform/script/events.h"
-
-std::function<void()> MultiplayerConnector::m_ResetRoundMissions;
+#include "rewards/MissionsController.h"
 
 namespace {
-
-const ProcessReset kReset([] { MultiplayerConnector::m_ResetRoundMissions = {}; });
 
 const std::string& ActiveScene() {
     return engine::SceneManager::ActiveSceneName();
@@ -311,7 +307,7 @@ void MultiplayerConnector::OnLeftRoom() {
     Info("OnLeftRoom: " + ActiveScene());
     script::Events::Log("left");
     m_RefusedRoom = false;
-    if (m_ResetRoundMissions) m_ResetRoundMissions();
+    MissionsController::Instance()->CheckMissions();
     UnlockCursor();
     if (SoundManager::Instance) SoundManager::Instance->StopSoundPlayBack();
     const TimeBaseItemsController* clock = TimeBaseItemsController::instance;

@@ -3,7 +3,6 @@
 // joins rooms with the room property table, follows every connection event with a scene
 // change, pauses the incoming message queue in menu scenes and leaves the room when the
 // app goes to the background inside a map.
-#include <functional>
 #include <string>
 
 #include "core/SceneSingleton.h"
@@ -20,10 +19,6 @@ public:
     // Created on first use; lives until the process ends.
     static MultiplayerConnector* Instance();
     static void CreateInstance();
-
-    // Unfinished single-round missions are reset when a room is left. The missions
-    // controller's CheckMissions will stand here.
-    static std::function<void()> m_ResetRoundMissions;
 
     void Connect();
     void CreateRoom(const std::string& serverName, const std::string& mapName, int gameMode,

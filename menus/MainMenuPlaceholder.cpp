@@ -6,6 +6,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
+#include "rewards/MissionsController.h"
 
 namespace {
 
@@ -30,6 +31,8 @@ void BuildPlaceholder() {
 
     // The main menu restarts the server-time and status polls each time it opens.
     TimeBaseItemsController::Instance()->Init();
+    // Empty mission slots are filled at every main-menu start.
+    MissionsController::Instance()->Init();
 }
 
 }  // namespace

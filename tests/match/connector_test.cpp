@@ -1,8 +1,10 @@
 // The connector: connection events and their scenes, room creation and joins, refused
 // rooms, the pause kick and the message-queue pause of menu scenes.
 #include "core/GameProps.h"
+#include "core/InventoryController.h"
 #include "core/TimeBaseItemsController.h"
 #include "platform/script/events.h"
+#include "rewards/MissionsController.h"
 #include "tests/match/match_fixture.h"
 
 #include <nlohmann/json.hpp>
@@ -303,6 +305,28 @@ TEST_F(Connector, JoiningAndLeavingARoomGoToTheEventLog) {
                                          {"actor", actor},
                                          {"master", false}}));
     EXPECT_EQ(events[1]["ev"], "left");
+}
+
+TEST_F(Connector, LeavingARoomMidRoundResetsUnfinishedSingleRoundMissions) {
+    auto mission = [](bool singleRound) {
+        Mission m;
+        m.m_CompleteAmount = 5;
+        m.m_IsSingleRound = singleRound;
+        return m;
+    };
+    InventoryController::m_PlayerData = PlayerData{};
+    auto& slots = InventoryController::m_PlayerData->m_DailyMission.emplace(3);
+    const std::pair<bool, float> held[] = {{true, 4}, {true, 5}, {false, 4}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        slots[i].CurrentMission = mission(held[i].first);
+        slots[i].m_CompleteAmount = held[i].second;
+    }
+    Host("Arena", 1);
+    Game().LeaveRoom();
+    ASSERT_TRUE(StepUntil([] { return !net::Network::InRoom(); }));
+    EXPECT_EQ(slots[0].m_CompleteAmount, 0.0f);
+    EXPECT_EQ(slots[1].m_CompleteAmount, 5.0f) << "complete: kept for its claim";
+    EXPECT_EQ(slots[2].m_CompleteAmount, 4.0f);
 }
 
 TEST_F(Connector, TheInstanceSurvivesSceneLoads) {
