@@ -10,6 +10,7 @@
 #include "core/ProcessReset.h"
 #include "core/SoundManager.h"
 #include "core/TimeBaseItemsController.h"
+#include "menus/CoinGemInfo.h"
 #include "platform/engine/log.h"
 #include "platform/script/events.h"
 
@@ -185,6 +186,7 @@ void MissionsController::PayClaim(int slot) {
     d->m_CompleteTime = m_Time;
     InventoryController::Save();
     if (SoundManager* s = SoundManager::Instance) s->PlayBuySound();
+    for (CoinGemInfo* info : engine::Object::FindObjectsOfType<CoinGemInfo>()) info->Blink();
     Redraw();
 }
 

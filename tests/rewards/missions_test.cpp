@@ -10,6 +10,10 @@
 #include "core/DateTime.h"
 #include "core/InventoryController.h"
 #include "core/SoundManager.h"
+#include "core/UiLayout.h"
+#include "menus/CoinGemInfo.h"
+#include "menus/MenuWidgets.h"
+#include "platform/anim/animator.h"
 #include "platform/audio/audio.h"
 #include "platform/engine/engine.h"
 #include "platform/http/fake_server.h"
@@ -292,6 +296,9 @@ TEST_F(MissionsTest, AClaimPaysTheRewardOnceAndStampsTheServerTime) {
     Missions().UpdateMission(MC::kHeadShot);
     const int coins = IC::CoinBalance, gems = IC::GemBalance;
     redraws = 0;
+    CoinGemInfo* balance = menus::BuildCoinGemInfo(uilayout::MakeCanvas("Canvas"), {-10, -10});
+    auto* blink = balance->gameObject().GetComponent<anim::Animator>();
+    ASSERT_FALSE(blink->GetBool("Blink"));
 
     Missions().TakeReward(0);
     Missions().TakeReward(0);
@@ -305,6 +312,7 @@ TEST_F(MissionsTest, AClaimPaysTheRewardOnceAndStampsTheServerTime) {
     EXPECT_EQ(SlotOf(1).m_CompleteTime, now);
     EXPECT_TRUE(SlotOf(2).m_CompleteTime.empty());
     EXPECT_EQ(PlayLog::CountPlays("Buy"), 2);
+    EXPECT_TRUE(blink->GetBool("Blink"));
     EXPECT_EQ(redraws, 2);
     EXPECT_NE(StoredProfile().find("\"m_CoinsCount\":" + std::to_string(coins + 40)),
               std::string::npos);
