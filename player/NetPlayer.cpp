@@ -17,6 +17,7 @@
 #include "player/PlayerHud.h"
 #include "player/WeaponBase.h"
 #include "player/WeaponController.h"
+#include "rewards/MissionsController.h"
 
 namespace {
 
@@ -361,6 +362,9 @@ void NetPlayer::PlayFootStepSound(float speed) {
 }
 
 void NetPlayer::CheckForPrize(bool _ShouldDisconnect) {
+    // A weekly round leaves the missions as they are.
+    const GameModeManager* manager = GameModeManager::Instance;
+    if (!manager || !manager->m_IsWeeklyRoom) MissionsController::Instance()->CheckMissions();
     if (s_PrizeCheck) s_PrizeCheck(*this, _ShouldDisconnect);
 }
 

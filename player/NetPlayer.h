@@ -73,7 +73,8 @@ public:
     // Destroys the local player's networked objects and leaves the room.
     void LeaveRoom();
     void PlayFootStepSound(float speed);
-    // The round-end prize check. The in-match lobby's reward step replaces the hook.
+    // The round-end prize check: unfinished single-round missions start over (not in a
+    // weekly room), then the hook, which the in-match lobby's reward step replaces.
     void CheckForPrize(bool _ShouldDisconnect);
     static void (*s_PrizeCheck)(NetPlayer& player, bool shouldDisconnect);
 
