@@ -115,14 +115,14 @@ void KeyboardNavigation::Process() {
     }
     auto* field = focused ? dynamic_cast<InputField*>(focused) : nullptr;
     if (field && field->isFocused()) return;
+    // Keys act only on a focus Tab gave: the arrows also walk and Space jumps in a match,
+    // so neither starts anything on a button the pointer last pressed.
+    if (!focused || s_Framed.Get() != focused) return;
     if (Input::GetKeyDown(KeyCode::DownArrow)) Move(1);
     if (Input::GetKeyDown(KeyCode::UpArrow)) Move(-1);
     focused = Focused();
-    // Keys act only on a focus the keys gave: a button last pressed by the pointer is not
-    // pressed again by a key meant for the game (Space jumps).
-    if (!focused || s_Framed.Get() != focused) return;
-    if (Input::GetKeyDown(KeyCode::Return) || Input::GetKeyDown(KeyCode::KeypadEnter) ||
-        Input::GetKeyDown(KeyCode::Space))
+    if (!focused) return;
+    if (Input::GetKeyDown(KeyCode::Return) || Input::GetKeyDown(KeyCode::KeypadEnter))
         Press(*focused);
     if (auto* slider = dynamic_cast<Slider*>(focused)) {
         const float step = (slider->maxValue() - slider->minValue()) / 20.0f;

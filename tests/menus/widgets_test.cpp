@@ -127,6 +127,28 @@ TEST_F(WidgetsTest, EachSwitchSavesAtOnceAndEffectsClickOnlyWhenOn) {
     EXPECT_FLOAT_EQ(Profile().m_Sensitivity, 3.5f);
 }
 
+TEST_F(WidgetsTest, InTheMainMenuMusicIsTheMenuMusicExceptAtNewYear) {
+    engine::SceneManager::Register("MainMenu", [] {});
+    engine::SceneManager::LoadScene("MainMenu");
+    world.Step();
+    Profile().m_IsSFX = true;
+    SoundManager* sounds = Sounds();
+    SettingsPanel* panel = menus::BuildSettingsPanel(uilayout::MakeCanvas("Menu"));
+    panel->MusicButtonClicked(true);
+    EXPECT_TRUE(sounds->m_MainMenuSoundSource->IsPlaying());
+    EXPECT_FALSE(sounds->m_InGameSoundSource->IsPlaying());
+    panel->MusicButtonClicked(false);
+    EXPECT_FALSE(sounds->m_MainMenuSoundSource->IsPlaying());
+    InventoryController::m_PlayerData.reset();
+    InventoryController::Load();
+    EXPECT_FALSE(Profile().m_IsMusic);  // saved
+
+    InventoryController::m_Holiday = 1;
+    panel->MusicButtonClicked(true);
+    EXPECT_TRUE(Profile().m_IsMusic);
+    EXPECT_FALSE(sounds->m_MainMenuSoundSource->IsPlaying());
+}
+
 TEST_F(WidgetsTest, TheWidgetsAreReadableAndTouchSizedAtBothScreenSizes) {
     for (auto [w, h] : {std::pair{1280, 720}, std::pair{1920, 1080}, std::pair{1024, 768}}) {
         SCOPED_TRACE(testing::Message() << w << "x" << h);

@@ -45,8 +45,8 @@ TEST_F(KeyboardTest, TabWalksInReadingOrderAndReturnPresses) {
     TestInput::ReleaseKey(KeyCode::LeftShift);
     EXPECT_EQ(Focused()->Name(), "BottomLeft");
     TestInput::TapKey(world, KeyCode::Return);
-    TestInput::TapKey(world, KeyCode::Space);
-    EXPECT_EQ(clicks, (std::vector<std::string>{"BottomLeft", "BottomLeft"}));
+    TestInput::TapKey(world, KeyCode::Space);  // Space is the game's (a jump)
+    EXPECT_EQ(clicks, (std::vector<std::string>{"BottomLeft"}));
 }
 
 TEST_F(KeyboardTest, AModalPanelKeepsTheFocusInside) {
@@ -66,18 +66,22 @@ TEST_F(KeyboardTest, AModalPanelKeepsTheFocusInside) {
     EXPECT_EQ(clicks, std::vector<std::string>{"Claim"});
 }
 
-TEST_F(KeyboardTest, APointerPressIsNotRepeatedByKeys) {
+TEST_F(KeyboardTest, APointerPressIsNotRepeatedByKeysAndArrowsAloneFocusNothing) {
     ui::Button* b = MakeButton(canvas, "Play", {0, 0});
+    MakeButton(canvas, "Other", {0, -100});
     world.Step();
+    TestInput::TapKey(world, KeyCode::DownArrow);  // walking in a match
+    EXPECT_EQ(Focused(), nullptr);
     TestInput::Click(world, b);
     ASSERT_EQ(clicks.size(), 1u);
-    TestInput::TapKey(world, KeyCode::Space);
+    TestInput::TapKey(world, KeyCode::Return);
+    TestInput::TapKey(world, KeyCode::DownArrow);
     TestInput::TapKey(world, KeyCode::Return);
     EXPECT_EQ(clicks.size(), 1u);
     EXPECT_EQ(b->gameObject().GetComponent<ui::Outline>(), nullptr);
 }
 
-TEST_F(KeyboardTest, ArrowsMoveAFocusedSliderAndSpaceFlipsAToggle) {
+TEST_F(KeyboardTest, ArrowsMoveAFocusedSliderAndReturnFlipsAToggle) {
     auto* slider = MakeWidget<ui::Slider>(canvas, "Slider", {0, 100}, {200, 40});
     slider->SetMaxValue(10);
     slider->SetValue(5);
@@ -92,7 +96,7 @@ TEST_F(KeyboardTest, ArrowsMoveAFocusedSliderAndSpaceFlipsAToggle) {
     EXPECT_FLOAT_EQ(slider->value(), 4.5f);
     TestInput::TapKey(world, KeyCode::DownArrow);
     ASSERT_EQ(Focused(), &toggle->gameObject());
-    TestInput::TapKey(world, KeyCode::Space);
+    TestInput::TapKey(world, KeyCode::Return);
     EXPECT_TRUE(toggle->isOn());
 }
 
