@@ -7,6 +7,8 @@
 #include <map>
 #include <memory>
 
+#include "platform/engine/runtime.h"
+
 namespace audio {
 namespace {
 
@@ -17,8 +19,7 @@ struct Registry {
 };
 
 Registry& R() {
-    static Registry r;
-    return r;
+    return engine::Runtime::Shared<Registry>();
 }
 
 uint32_t Le32(const unsigned char* p) {

@@ -15,8 +15,7 @@ struct Mixer {
 };
 
 Mixer& M() {
-    static Mixer m;
-    return m;
+    return engine::Runtime::Shared<Mixer>();
 }
 
 double Now() {

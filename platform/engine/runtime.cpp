@@ -70,7 +70,18 @@ Runtime& Runtime::Get() {
 }
 
 Runtime::Runtime() = default;
-Runtime::~Runtime() = default;
+
+Runtime::~Runtime() {
+    for (auto& r : m_Routines)
+        if (r.live && r.handle) r.handle.destroy();
+    m_Routines.clear();
+    // Components are destroyed as plain objects here: no callbacks run at exit.
+    m_AllComponents.clear();
+    m_ComponentsById.clear();
+    m_ById.clear();
+    m_Objects.clear();
+    while (!m_Shared.empty()) m_Shared.pop_back();
+}
 
 void Runtime::AddResetHook(std::function<void()> fn) {
     ResetHooks().push_back(std::move(fn));

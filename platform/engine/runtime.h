@@ -104,10 +104,33 @@ public:
 
     static void AddResetHook(std::function<void()> fn);
 
+    // Process-wide state of another library (registries, mixers), owned by the runtime so
+    // that one order of tear-down holds at exit: made on first use, destroyed after every
+    // object (whose destructors may still reach it), in the reverse order of creation.
+    template <class T>
+    static T& Shared() {
+        static T* const state = [] {
+            auto slot = std::make_unique<SharedSlot<T>>();
+            T* value = &slot->value;
+            Get().m_Shared.push_back(std::move(slot));
+            return value;
+        }();
+        return *state;
+    }
+
     Runtime();
+    // Routines, then objects, then the shared state.
     ~Runtime();
 
 private:
+    struct SharedBase {
+        virtual ~SharedBase() = default;
+    };
+    template <class T>
+    struct SharedSlot final : SharedBase {
+        T value{};
+    };
+
     struct InvokeSlot;
     struct RoutineSlot;
     struct HeapEntry;
@@ -170,6 +193,7 @@ private:
     int m_NextSystemId = 1;
     TimeState m_Time;
     double m_FixedAccumulator = 0;
+    std::vector<std::unique_ptr<SharedBase>> m_Shared;  // creation order
 };
 
 // Another library's process-wide state, cleared by Runtime::Reset.

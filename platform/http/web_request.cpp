@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/engine/log.h"
+#include "platform/engine/runtime.h"
 #include "platform/http/url.h"
 
 namespace http {
@@ -72,7 +73,7 @@ struct Registry {
     bool polling = false;
 
     static Registry& Get() {
-        static Registry r;
+        Registry& r = engine::Runtime::Shared<Registry>();
         EnsureEngineHook();
         return r;
     }

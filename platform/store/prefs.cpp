@@ -13,7 +13,7 @@ struct State {
 };
 
 State& GetState() {
-    static State state;
+    State& state = engine::Runtime::Shared<State>();
     static const bool registered = [] {
         engine::OnReset([] { Prefs::Reset(); });
         return true;

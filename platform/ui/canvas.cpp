@@ -11,9 +11,11 @@ namespace ui {
 
 namespace {
 // Every canvas alive, in creation order, so draw and hit passes need not scan the scene.
+struct CanvasRegistry {
+    std::vector<Canvas*> all;
+};
 std::vector<Canvas*>& AllCanvases() {
-    static std::vector<Canvas*> all;
-    return all;
+    return engine::Runtime::Shared<CanvasRegistry>().all;
 }
 }  // namespace
 

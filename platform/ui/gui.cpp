@@ -14,8 +14,7 @@ struct Pass {
 };
 
 Pass& P() {
-    static Pass p;
-    return p;
+    return engine::Runtime::Shared<Pass>();
 }
 
 void RunPass() {
