@@ -25,9 +25,14 @@ double Now() {
 void Hook() {
     static const bool hooked = [] {
         engine::Runtime::Get().AddSystem(engine::Phase::LateUpdate, [] {
+            // Only delayed plays need a tick; picking them first keeps a scene full of
+            // idle sources linear. A started sound's code may add or remove sources, so
+            // each pick is checked again before its tick.
             double now = Now();
-            auto sources = M().sources;  // a started sound's code may add sources
-            for (AudioSource* s : sources)
+            std::vector<AudioSource*> due;
+            for (AudioSource* s : M().sources)
+                if (s->IsWaiting()) due.push_back(s);
+            for (AudioSource* s : due)
                 if (std::find(M().sources.begin(), M().sources.end(), s) != M().sources.end())
                     s->Tick(now);
         });
