@@ -57,6 +57,14 @@ public:
     void AddChatText(const std::string& line) override;
     void SetTeamColor() override {}
     void OnClean() override;
+    void HideInGameMenu() override { m_Scope = m_ChatOpen = false; }
+    void SetKiller(const std::string&, const std::string&, int, int, int, int) override {}
+    void SetPointToUI(int, int, bool, bool) override {}
+    void SetKillInfo(int) override {}
+    void ShowHitDir(float) override {}
+    void ShowHit() override {}
+    void ShowEnemyHit() override {}
+    void PlayUISphereResize(int) override {}
 
     engine::Color RedTeamColor() const override { return {0.85f, 0.2f, 0.15f, 1}; }
     engine::Color BlueTeamColor() const override { return {0.2f, 0.4f, 0.9f, 1}; }

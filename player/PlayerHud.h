@@ -41,6 +41,25 @@ public:
     virtual void SetTeamColor() = 0;
     virtual void OnClean() = 0;
 
+    // Death: the zoom scope, the in-game controls and the chat menu hide.
+    virtual void HideInGameMenu() = 0;
+    // A kill-feed line. Names are shown as plain text; the team is 0 red, 1 blue, 2 none;
+    // ids out of range show no icon or flag.
+    virtual void SetKiller(const std::string& killer, const std::string& killed, int weaponId,
+                           int killerTeam, int killerFlag, int killedFlag) = 0;
+    // The point pop-up after a kill (15, 25 for a head shot, plus the streak bonus) or a
+    // flag capture.
+    virtual void SetPointToUI(int point, int bonusPoint, bool isHeadShot, bool isFlag) = 0;
+    // The streak banner for the kills of the current life.
+    virtual void SetKillInfo(int count) = 0;
+    // Damage taken: the marker turned to where it came from (degrees), and the flash.
+    virtual void ShowHitDir(float angle) = 0;
+    virtual void ShowHit() = 0;
+    // One of the own shots or blasts hit a player.
+    virtual void ShowEnemyHit() = 0;
+    // The battle royale's zone reached a new stage: the map's zone icon shrinks to it.
+    virtual void PlayUISphereResize(int stage) = 0;
+
     virtual engine::Color RedTeamColor() const = 0;
     virtual engine::Color BlueTeamColor() const = 0;
 };
