@@ -22,7 +22,6 @@
 #include "match/MapScenes.h"
 #include "match/MultiplayerConnector.h"
 #include "match/PlayerSpawner.h"
-#include "match/RoomBrowserPlaceholder.h"
 #include "platform/engine/engine.h"
 #include "platform/input/input.h"
 #include "platform/net/network.h"
@@ -112,9 +111,9 @@ std::unique_ptr<Match> StartMatch() {
     InventoryController::m_PlayerData = p;
     auto m = std::make_unique<Match>();
     m->server = std::make_unique<CountingServer>("bench", Clock);
-    for (const char* menu : {"MainMenu", "Connection", "Shop"})
+    // The screens around the match stay empty here.
+    for (const char* menu : {"MainMenu", "Connection", "Shop", "RoomBrowser"})
         engine::SceneManager::Register(menu, [] {});
-    RegisterRoomBrowserPlaceholder();
     MapScenes::Register();
     ItemContainer::RegisterTemplate();
     PlayerRig::RegisterTemplates();
