@@ -22,6 +22,7 @@ public:
     std::string m_ChatInput;
     bool m_Paused = false, m_ChatOpen = false, m_MapOpen = false, m_Scope = false;
     bool m_Leaderboard = false, m_WinPanel = false;
+    int m_Respawns = 0;
 
     void Init(PlayerController* pc) override { PC = pc; }
 
@@ -53,7 +54,7 @@ public:
     void ChangeWeapon(int slot) override;
     void CustomKnifeButton() override {}
     void SendChatText() override;
-    void Respawn() override {}
+    void Respawn() override { ++m_Respawns; }
     void AddChatText(const std::string& line) override;
     void SetTeamColor() override {}
     void OnClean() override;

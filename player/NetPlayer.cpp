@@ -451,6 +451,9 @@ void NetPlayer::ShowTPSMesh(uint8_t skinID, int16_t flagID, int16_t headGear, in
         ShowGear(PC->m_FootRGearParent, footGear, 2);
     }
     m_MeshShown = true;
+    script::Events::Log("body", {{"actor", OwnerActor()},
+                                 {"skin", static_cast<int>(skinID)},
+                                 {"flag", static_cast<int>(flagID)}});
 }
 
 void NetPlayer::PlayInAirSound() {

@@ -41,21 +41,28 @@ struct IdleCase {
     const char* name;
     float x, y;    // the left stick, held
     float mouseY;  // pixels a frame
+    bool touch;    // a finger held on the screen
+    int mode;
     bool kicked;
 };
 
 TEST_F(Controller, OnlyThirtySecondsWithoutAnyInputKick) {
     const IdleCase cases[] = {
-        {"nothing", 0, 0, 0, true},          {"walking backward", 0, -1, 0, false},
-        {"strafing left", -1, 0, 0, false},  {"looking down", 0, 0, -4, false},
-        {"walking forward", 0, 1, 0, false},
+        {"nothing", 0, 0, 0, false, kDeathmatch, true},
+        {"walking backward", 0, -1, 0, false, kDeathmatch, false},
+        {"strafing left", -1, 0, 0, false, kDeathmatch, false},
+        {"looking down", 0, 0, -4, false, kDeathmatch, false},
+        {"walking forward", 0, 1, 0, false, kDeathmatch, false},
+        {"a finger on the screen", 0, 0, 0, true, kDeathmatch, false},
+        {"nothing in the battle royale", 0, 0, 0, false, kPUBG, false},
     };
     for (const IdleCase& c : cases) {
         SCOPED_TRACE(c.name);
         events.clear();
-        NetPlayer* me = Play(kDeathmatch);
+        NetPlayer* me = Play(c.mode, Team::None);
         ASSERT_NE(me, nullptr);
         Stick(c.x, c.y);
+        if (c.touch) InputFeed::TouchBegan(3, {900, 300});
         for (int frame = 0; frame < 31 * 60 && !Kicked(); ++frame) {
             if (c.mouseY != 0) InputFeed::MouseMoved({100, 100}, {0, c.mouseY});
             Step();
@@ -71,6 +78,73 @@ TEST_F(Controller, OnlyThirtySecondsWithoutAnyInputKick) {
         if (net::Network::InRoom()) Game().LeaveRoom();
         Step(10);
     }
+}
+
+TEST_F(Controller, TheOnScreenJoystickCountsAsInput) {
+    NetPlayer* me = Play(kDeathmatch);
+    ASSERT_NE(me, nullptr);
+    PlayerController::s_JoystickAxes = [] { return engine::Vector2(0, -0.5f); };
+    world.StepSeconds(31);
+    PlayerController::s_JoystickAxes = [] { return engine::Vector2(); };
+    EXPECT_FALSE(Kicked());
+    world.StepSeconds(31);
+    EXPECT_TRUE(Kicked());
+}
+
+TEST_F(Controller, TheAirDropFallsSlowlyAndItsLandingStopsTheSoundOnce) {
+    NetPlayer* me = Grounded();
+    ASSERT_NE(me, nullptr);
+    net::ScriptedPeer& bob = PeerJoin("Bob");
+    PlayerController& pc = PC(me);
+    me->transform().SetPosition(me->transform().Position() + Vector3(0, 6, 0));
+    pc.m_IsAirDrop = true;
+    pc.m_Gravity = PlayerController::kAirDropGravity;
+    pc.m_MoveDirection = {};
+    const float top = me->transform().Position().y;
+    Stick(1, 0);  // steering the fall
+    const float x0 = me->transform().Position().x;
+    Step(30);
+    // Half a second at gravity 3 falls under half a metre; at 50 it would be six.
+    EXPECT_LT(top - me->transform().Position().y, 0.5f);
+    EXPECT_GT(std::fabs(me->transform().Position().x - x0), 1.0f);
+    Stick(0, 0);
+    ASSERT_TRUE(StepUntil([&] { return pc.m_CharacterController->IsGrounded(); }, 600));
+    Step(10);
+    EXPECT_FALSE(pc.m_IsAirDrop);
+    EXPECT_EQ(pc.m_Gravity, PlayerController::kGravity);
+    SyncFrom(bob);
+    Step(5);
+    EXPECT_EQ(bob.Calls("StopInAirSound").size(), 1u);
+}
+
+TEST_F(Controller, DeadPlayersRespawnWithSpaceAndTheChatKeyOpensAndReturnSends) {
+    NetPlayer* me = Grounded();
+    ASSERT_NE(me, nullptr);
+    net::ScriptedPeer& bob = PeerJoin("Bob");
+    BasicHud& hud = HudOf(me);
+    Tap(KeyCode::C);
+    EXPECT_TRUE(hud.m_ChatOpen);
+    // While chatting nothing moves.
+    const Vector3 at = me->transform().Position();
+    Stick(0, 1);
+    Step(10);
+    Stick(0, 0);
+    EXPECT_LT(Vector3::Distance(me->transform().Position(), at), 0.01f);
+    hud.m_ChatInput = "gg";
+    Tap(KeyCode::Return);
+    EXPECT_FALSE(hud.m_ChatOpen);
+    SyncFrom(bob);
+    Step(3);
+    ASSERT_EQ(bob.Calls("ChatTextRecived").size(), 1u);
+    ASSERT_FALSE(hud.m_ChatLines.empty());
+    EXPECT_EQ(hud.m_ChatLines.back(), Game().NickName() + ": gg");
+
+    me->m_IsVisible = false;
+    Tap(KeyCode::Space);
+    EXPECT_EQ(hud.m_Respawns, 1);
+    me->m_IsVisible = true;
+    Tap(KeyCode::Space);  // a jump now, not a respawn
+    EXPECT_EQ(hud.m_Respawns, 1);
 }
 
 TEST_F(Controller, DiagonalInputMovesAtTheSpeedOfStraightInput) {

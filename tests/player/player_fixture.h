@@ -19,7 +19,7 @@ namespace playertest {
 using net::Value;
 using net::ValueList;
 
-constexpr int kFlags = 0, kDeathmatch = 1, kTeamFight = 2;
+constexpr int kFlags = 0, kDeathmatch = 1, kTeamFight = 2, kPUBG = 4;
 
 class PlayerTest : public weapontest::WeaponTest {
 protected:
