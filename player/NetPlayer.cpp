@@ -247,7 +247,19 @@ void NetPlayer::OwnerCreated() {
     if (net::NetworkView* view = networkView())
         view->RPC("ShowTPSMesh", net::RpcTarget::AllBuffered, skin, flag, gear[0], gear[1],
                   gear[2]);
+    SetArmorBoost();
     SetRank(InventoryController::GetPlayerLevel());
+}
+
+void NetPlayer::SetArmorBoost() {
+    m_Armor = 0;
+    auto& profile = InventoryController::m_PlayerData;
+    if (!profile) return;
+    const std::vector<std::string>& active = profile->GetBoostActivateTime();
+    const auto& boosts = InventoryController::m_Boosts;
+    for (size_t slot = 0; slot < 2; ++slot)
+        if (slot < active.size() && !active[slot].empty() && slot < boosts.size())
+            m_Armor += static_cast<float>(boosts[slot].m_BoostCount);
 }
 
 void NetPlayer::Start() {

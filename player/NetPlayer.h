@@ -70,6 +70,8 @@ public:
     int OwnerActor() const;
     // The owner's camera pitch, looking up positive; 0 without a controller.
     float AdjustAimAngle() const;
+    // The armour of the active armour boosts (slots 0 and 1); 0 without them.
+    void SetArmorBoost();
     // Destroys the local player's networked objects and leaves the room.
     void LeaveRoom();
     void PlayFootStepSound(float speed);

@@ -8,6 +8,7 @@
 #include "match/GameModeManager.h"
 #include "platform/net/network_transform.h"
 #include "platform/render/figure_builder.h"
+#include "platform/script/script_runner.h"
 #include "platform/ui/graphic.h"
 #include "player/MouseLook.h"
 #include "tests/player/player_fixture.h"
@@ -87,6 +88,22 @@ TEST_F(PlayerTest, CreateLocalPlayerZeroesCountersSendsTheLookThenPlacesTeamsAnd
     EXPECT_TRUE(go->transform().Children()[0]->gameObject().ActiveSelf());
     EXPECT_FALSE(go->transform().Children()[1]->gameObject().ActiveSelf());
     EXPECT_EQ(engine::Camera::main(), PC(me).m_Camera);
+}
+
+TEST_F(PlayerTest, TheArmourAtCreationIsThatOfTheActiveArmourBoosts) {
+    auto& boosts = InventoryController::m_Boosts;
+    boosts.resize(InventoryController::kBoostCount);
+    boosts[0].m_BoostCount = 20;
+    boosts[1].m_BoostCount = 30;
+    Profile().BoostActivateTime = std::vector<std::string>(InventoryController::kBoostCount);
+    (*Profile().BoostActivateTime)[1] = "2026-12-26 20:00:00";
+    (*Profile().BoostActivateTime)[2] = "2026-12-26 20:00:00";  // ammunition: no armour
+    NetPlayer* me = Play();
+    ASSERT_NE(me, nullptr);
+    EXPECT_EQ(me->m_Armor, 30);
+    (*Profile().BoostActivateTime)[0] = "2026-12-26 20:00:00";
+    me->SetArmorBoost();
+    EXPECT_EQ(me->m_Armor, 50);
 }
 
 TEST_F(PlayerTest, WithoutARoomNothingIsMadeAndNothingPlaced) {
@@ -238,6 +255,29 @@ TEST_F(PlayerTest, TheBodysStateComesFromTheStreamedValues) {
     for (const Case& c : cases)
         EXPECT_EQ(NetPlayer::BodyState(c.speed, c.firing, c.reloading, c.grounded, c.alive),
                   c.state);
+}
+
+TEST_F(PlayerTest, AScriptAimsTheOwnViewAtAnotherPlayersBodyByItsActor) {
+    NetPlayer* me = Play(kDeathmatch, Team::None);
+    ASSERT_NE(me, nullptr);
+    // The open middle of Arena, looking north; Bob stands ahead and to the right.
+    me->transform().SetPosition({0, 0.2f, -7});
+    me->transform().SetRotation(engine::Quaternion::Euler(0, 0, 0));
+    ASSERT_TRUE(StepUntil([&] { return PC(me).m_CharacterController->IsGrounded(); }));
+    net::ScriptedPeer& bob = PeerJoin("Bob");
+    NetPlayer* other = PeerPlayer(bob, me->transform().Position() + Vector3(3, 0, 5));
+    ASSERT_NE(other, nullptr);
+    Send(bob, ViewOf(other), "ShowTPSMesh", Look(0, 0, -1, -1, -1), net::RpcTarget::AllBuffered);
+    script::ScriptRunner runner;
+    ASSERT_TRUE(
+        runner.LoadText("aim", "aim " + std::to_string(other->OwnerActor()) + "\n", nullptr));
+    runner.Start();
+    ASSERT_TRUE(StepUntil([&] { return runner.Finished(); }, 600));
+    runner.Stop();
+    EXPECT_FALSE(runner.ExitCode().has_value());
+    const engine::Transform& eye = PC(me).m_Camera->transform();
+    const Vector3 to = (other->transform().Position() - eye.Position()).Normalized();
+    EXPECT_GT(Vector3::Dot(eye.Forward(), to), 0.999f);
 }
 
 // --- look-only calls ------------------------------------------------------------------------
