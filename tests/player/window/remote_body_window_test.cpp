@@ -8,6 +8,7 @@
 #include "platform/render/figure_builder.h"
 #include "platform/ui/graphic.h"
 #include "player/MouseLook.h"
+#include "player/WeaponController.h"
 #include "tests/player/player_fixture.h"
 
 namespace playertest {
@@ -77,6 +78,7 @@ TEST_F(RemoteBodyWindow, AnotherPlayersBodyShowsItsFlagAndNamePlate) {
     const float yaw = me->transform().EulerAngles().y + 35;
     const render::Image before = Draw();
     Send(bob, ViewOf(other), "ShowTPSMesh", Look(5, 17, 3, 2, 1), net::RpcTarget::AllBuffered);
+    Send(bob, ViewOf(other), "ChangeWeapon", {Value(uint8_t(2))}, net::RpcTarget::AllBuffered);
     for (int i = 0; i < 40; ++i) {
         if (i % 3 == 0)
             bob.Net().SendStream(
@@ -104,6 +106,10 @@ TEST_F(RemoteBodyWindow, AnotherPlayersBodyShowsItsFlagAndNamePlate) {
     EXPECT_GT(region(other->transform().Position() + Vector3(0, 1.1f, 0), 12), 100);
     EXPECT_GT(region(PC(other).m_Flag->transform().Position(), 6), 20);
     EXPECT_GT(region(plate->Position() + Vector3(0, 0.1f, 0), 10), 20);
+    // The held weapon is in the body's hand.
+    WeaponBase* held = PC(other).m_WeaponController->CurrentWeapon();
+    ASSERT_NE(held, nullptr);
+    EXPECT_TRUE(held->ThirdPersonWeaponMesh->ActiveInHierarchy());
 }
 
 }  // namespace
