@@ -276,7 +276,7 @@ void NetPlayer::OnDestroy() {
     if (!m_Created || !IsMine()) return;
     engine::Application::SetCursorLock(engine::CursorLockMode::None);
     engine::Application::SetCursorVisible(true);
-    if (PC) PC->OnClean();
+    // The controller beside it cleans its HUD up as it goes.
 }
 
 void NetPlayer::Update() {

@@ -153,12 +153,23 @@ void PlayerController::Awake() {
         if (s) s->spatialBlend = 0;
     if (!m_PlayerCanvas.empty() && engine::Templates::Has(m_PlayerCanvas)) {
         if (engine::GameObject* canvas = engine::Object::Instantiate(m_PlayerCanvas)) {
+            m_HudObject = canvas;
+            m_MadeHud = true;
             for (auto& c : canvas->Components())
                 if (auto* hud = dynamic_cast<PlayerHud*>(c.get())) m_PlayerCanvasController = hud;
         }
     }
     if (m_PlayerCanvasController) m_PlayerCanvasController->Init(this);
     m_Booster = InventoryController::m_MobileMovementSpeedMul;
+}
+
+void PlayerController::DropLostHud() {
+    if (m_MadeHud && m_PlayerCanvasController && !m_HudObject) m_PlayerCanvasController = nullptr;
+}
+
+void PlayerController::OnDestroy() {
+    DropLostHud();
+    if (m_MadeHud) OnClean();
 }
 
 bool PlayerController::Stopped() const {
@@ -169,6 +180,7 @@ bool PlayerController::Stopped() const {
 }
 
 void PlayerController::Update() {
+    DropLostHud();
     if (Stopped()) return;
     PlayerHud& hud = *m_PlayerCanvasController;
     if (!IsPUBG()) IdleKick();

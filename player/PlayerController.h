@@ -86,8 +86,13 @@ public:
 
     void Awake() override;
     void Update() override;
+    void OnDestroy() override;
 
 private:
+    // The HUD this copy made; it may go first (a scene change), and then is not called.
+    engine::Ref<engine::GameObject> m_HudObject;
+    bool m_MadeHud = false;
+    void DropLostHud();
     bool Stopped() const;
     void IdleKick();
     bool HadInput() const;

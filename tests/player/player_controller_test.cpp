@@ -72,6 +72,7 @@ TEST_F(Controller, OnlyThirtySecondsWithoutAnyInputKick) {
             EXPECT_EQ(Of("kicked")[0]["reason"], "idle");
             Step(10);
             EXPECT_FALSE(net::Network::InRoom());
+            EXPECT_TRUE(engine::Object::FindObjectsOfType<BasicHud>().empty());
         }
         Stick(0, 0);
         InputFeed::ReleaseAll();
