@@ -63,10 +63,16 @@ void Populate(RoomService& core, int rooms, int perRoom, bool withProps) {
     }
 }
 
+// Argument 1: with the per-peer quotas; 0: without (their cost is the difference).
 void LoopbackCoreRelay(benchmark::State& state) {
     CountingHost host;
     double clock = 0;
-    RoomService core(host, [&] { return clock; });
+    ServiceLimits limits;
+    if (state.range(0) == 0) {
+        limits.messagesPerSecond = 1e12;
+        limits.bytesPerSecond = 1e15;
+    }
+    RoomService core(host, [&] { return clock; }, limits);
     Populate(core, kRooms, kPerRoom, true);
     std::vector<std::vector<uint8_t>> streams, calls;
     for (int i = 0; i < kPerRoom; ++i) {
@@ -91,7 +97,7 @@ void LoopbackCoreRelay(benchmark::State& state) {
         benchmark::Counter(double(host.sent - before), benchmark::Counter::kIsRate);
     if (host.dropped) state.SkipWithError("a peer was dropped");
 }
-BENCHMARK(LoopbackCoreRelay);
+BENCHMARK(LoopbackCoreRelay)->Arg(1)->Arg(0);
 
 void CoreMemoryPerRoomAndPeer(benchmark::State& state) {
     for (auto _ : state) {
