@@ -73,8 +73,8 @@ TEST(Quota, HonestPlayIsNeverRefused) {
     Pair t(ServiceLimits{});
     ASSERT_TRUE(t.Enter());
     int v = t.a.Net().Instantiate("NetPlayer", {}, {});
-    // Ten seconds of 20 Hz streams on two views while firing a shotgun ten times a second:
-    // five hits, the shot's effect and its sound each time.
+    // Ten seconds of two 20 Hz streams (state and placement) while firing a shotgun ten times
+    // a second: five hits, the shot and a projectile each time.
     for (int tick = 0; tick < 200; ++tick) {
         t.h.Now() += 0.05;
         t.a.Net().SendStream(v, {Value(int32_t(tick)), Value(uint8_t(3)), Value(true)});
