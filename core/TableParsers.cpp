@@ -18,6 +18,16 @@ std::string Describe(const std::string& file, int line, int column, const std::s
     return where + ": " + problem;
 }
 
+// A value from a table as messages show it: printable ASCII only (anything else as "?"),
+// cut short, so a broken download cannot put control bytes or pages of text on screen.
+std::string Printable(std::string_view text) {
+    constexpr std::size_t kShown = 24;
+    std::string out;
+    for (const char c : text.substr(0, kShown)) out += c >= 0x20 && c < 0x7f ? c : '?';
+    if (text.size() > kShown) out += "...";
+    return out;
+}
+
 // Lines split at LF. A UTF-8 byte-order mark and a CR before each LF are dropped, so a
 // table saved by a Windows editor reads the same.
 std::vector<std::string_view> SplitLines(std::string_view text) {
@@ -118,7 +128,7 @@ private:
     static int Column(std::size_t c) { return static_cast<int>(c) + 1; }
     // The column as read, for messages about a value that is a number but not a usable one.
     std::string Shown(std::size_t c) const {
-        return std::string(TextParse::Trim(m_Columns.at(c), TextParse::kBlanks));
+        return Printable(TextParse::Trim(m_Columns.at(c), TextParse::kBlanks));
     }
     TableError NotPositive(std::size_t c, std::string_view what) const {
         return Error(Column(c), std::string(what) + " of " + Shown(c) + "; it must be above 0");
@@ -142,7 +152,7 @@ private:
         if constexpr (std::is_floating_point_v<T>) bad = bad || !std::isfinite(value);
         if (bad) {
             throw Error(static_cast<int>(c) + 1,
-                        "\"" + std::string(m_Columns[c]) + "\" is not " + std::string(what));
+                        "\"" + Shown(c) + "\" is not " + std::string(what));
         }
         return value;
     }
@@ -432,9 +442,9 @@ TuningValues TableParsers::ParseOtherData(std::string_view text, const TuningVal
         t.m_WeeklyMapName = weeklyMap;
     } else {
         t.m_WeeklyMapName = current.m_WeeklyMapName;
-        engine::Log::Warning(Describe(
-            file, 15, 3,
-            "\"" + weeklyMap + "\" is not a map; keeping \"" + current.m_WeeklyMapName + "\""));
+        engine::Log::Warning(Describe(file, 15, 3,
+                                      "\"" + Printable(weeklyMap) + "\" is not a map; keeping \"" +
+                                          current.m_WeeklyMapName + "\""));
     }
     return t;
 }

@@ -99,6 +99,7 @@ int main(int argc, char** argv) {
         for (int i = 0; i < accounts; ++i) store->AddUser(Account(i));
         HostConfig config;
         config.threads = static_cast<size_t>(clients) + 16;
+        config.limits.maxConnectionsPerAddress = config.threads;  // every client is local
         GameHost host(*store, signer, config);
         int port = host.Bind("127.0.0.1", 0);
         if (write(portPipe[1], &port, sizeof port) != sizeof port) _exit(1);

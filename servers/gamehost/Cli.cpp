@@ -20,6 +20,7 @@ constexpr const char* kUsage =
     "options: --port P (8080)  --bind ADDR (127.0.0.1)  --db FILE (gamehost.db)\n"
     "         --content DIR (assets/content)  --min-version V  --secret-file FILE\n"
     "         --online-window SECONDS (90)  --threads N (128)  --verbose\n"
+    "         --max-per-address N (32 connections from one client address)\n"
     "commands (default: serve):\n"
     "  token ID                       print an access token for ID\n"
     "  prize monthly|weekly ID TEXT   set a player's prize text (coins,gems[,place])\n"
@@ -41,6 +42,7 @@ struct Options {
     bool hasMinVersion = false;
     std::string secretFile;
     size_t threads = 128;
+    size_t maxPerAddress = ServerLimits{}.maxConnectionsPerAddress;
     long onlineWindow = 90;
     bool verbose = false;
     std::vector<std::string> positional;
@@ -79,6 +81,12 @@ bool Parse(const std::vector<std::string>& args, Options& o, std::string& error)
                 return false;
             }
             o.threads = static_cast<size_t>(n);
+        } else if (a == "--max-per-address") {
+            if (!value(v) || !ParseInt(v, 1, 4096, n)) {
+                if (error.empty()) error = "--max-per-address needs 1 to 4096";
+                return false;
+            }
+            o.maxPerAddress = static_cast<size_t>(n);
         } else if (a == "--online-window") {
             if (!value(v) || !ParseInt(v, 1, 86400, n)) {
                 if (error.empty()) error = "--online-window needs 1 to 86400 seconds";
@@ -127,6 +135,7 @@ int Serve(Store& store, TokenSigner signer, const Options& o, std::ostream& out,
     HostConfig config;
     config.content = o.content;
     config.threads = o.threads;
+    config.limits.maxConnectionsPerAddress = o.maxPerAddress;
     config.onlineWindow = std::chrono::seconds(o.onlineWindow);
     config.verbose = o.verbose;
 

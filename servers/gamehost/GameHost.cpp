@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "servers/gamehost/GuardedServer.h"
+
 namespace gamehost {
 
 using httplib::Request;
@@ -103,7 +105,7 @@ GameHost::GameHost(Store& store, TokenSigner signer, HostConfig config, Clock cl
       m_Config(std::move(config)),
       m_Clock(std::move(clock)),
       m_Online(m_Config.onlineWindow),
-      m_Server(std::make_unique<httplib::Server>()) {
+      m_Server(std::make_unique<GuardedServer>(m_Config.limits)) {
     size_t threads = m_Config.threads;
     m_Server->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
     m_Server->set_payload_max_length(m_Config.maxBody);

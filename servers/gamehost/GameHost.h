@@ -8,6 +8,7 @@
 
 #include "servers/gamehost/Auth.h"
 #include "servers/gamehost/Clock.h"
+#include "servers/gamehost/ServerLimits.h"
 #include "servers/gamehost/Store.h"
 
 namespace httplib {
@@ -18,6 +19,8 @@ struct Response;
 
 namespace gamehost {
 
+class GuardedServer;
+
 struct HostConfig {
     std::string content = "assets/content";
     std::chrono::seconds onlineWindow{90};  // longer than the client's status period
@@ -25,6 +28,7 @@ struct HostConfig {
     int leaderboardSize = 50;
     size_t threads = 128;  // a keep-alive connection holds a worker for its life
     size_t maxBody = 64 * 1024;
+    ServerLimits limits;
     bool verbose = false;
 };
 
@@ -85,7 +89,7 @@ private:
     HostConfig m_Config;
     Clock m_Clock;
     OnlineRegistry m_Online;
-    std::unique_ptr<httplib::Server> m_Server;
+    std::unique_ptr<GuardedServer> m_Server;
     int m_ListenSocket = -1;
 };
 

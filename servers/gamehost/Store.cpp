@@ -1,6 +1,8 @@
 #include "servers/gamehost/Store.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <limits>
@@ -226,6 +228,11 @@ std::unique_ptr<Connection> Store::OpenConnection() {
 }
 
 std::unique_ptr<Store> Store::Open(const std::string& path, std::string& error) {
+    // Accounts live here: a new file is the owner's alone, like the secret beside it (the
+    // journal files SQLite adds take the same mode). Made before any connection has it open:
+    // closing a descriptor of an open database would drop SQLite's locks on it.
+    if (const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600); fd >= 0)
+        ::close(fd);
     std::unique_ptr<Store> s(new Store(path));
     try {
         s->m_Writer = s->OpenConnection();

@@ -177,7 +177,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadTable{"OtherZeroPrizeDivisor", TableParsers::CreateOtherData,
                  OtherWith(16, "5,0,50,10,20,40"), "Other.csv", 17, 2, "divisor of 0"},
         BadTable{"OtherBadLevel", TableParsers::CreateOtherData, OtherWith(18, "0,100,,250"),
-                 "Other.csv", 19, 3, "not an integer"}),
+                 "Other.csv", 19, 3, "not an integer"},
+        // The bad value is shown with printable characters only, and cut short.
+        BadTable{"ControlBytesShownAsQuestionMarks", TableParsers::CreateSkinsFromData,
+                 "0,0,Recruit,0,0\n1\x1b[2J\x07\xc3\xa9,0,Ace,0,0", "Skins.csv", 2, 1,
+                 "\"1?[2J???\" is not an integer"},
+        BadTable{"LongValueCutShort", TableParsers::CreateSkinsFromData,
+                 std::string(300, '7') + "x,0,Recruit,0,0", "Skins.csv", 1, 1,
+                 "\"777777777777777777777777...\" is not an integer"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Values that read as numbers but that the game cannot use.

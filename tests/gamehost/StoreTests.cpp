@@ -1,5 +1,6 @@
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,6 +31,23 @@ TEST(StoreTest, SchemaIsVersionedAndDataSurvivesReopening) {
     ASSERT_TRUE(s->GetUser("alice"));
     EXPECT_EQ(s->GetSetting("status", ""), "Maintenance");
     EXPECT_EQ(s->GetSetting("missing", "fallback"), "fallback");
+}
+
+TEST(StoreTest, NewDatabaseFilesAreTheOwnersAlone) {
+    TempDir dir;
+    const mode_t before = ::umask(022);  // the usual umask, which would leave it world-readable
+    auto s = OpenStore(dir / "g.db");
+    ::umask(before);
+    ASSERT_TRUE(s);
+    ASSERT_TRUE(s->AddUser(FullUser("alice", "Alice")));
+    for (const char* name : {"g.db", "g.db-wal", "g.db-shm"}) {
+        struct stat st {};
+        if (::stat((dir / name).c_str(), &st) != 0) {
+            EXPECT_STRNE(name, "g.db") << "no database file";
+            continue;
+        }
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << name;
+    }
 }
 
 TEST(StoreTest, NewerSchemaIsRefused) {
