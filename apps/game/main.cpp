@@ -21,6 +21,7 @@
 #include "menus/MainMenuPlaceholder.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/flag_reader.h"
+#include "platform/http/web_request.h"
 #include "platform/net/network.h"
 #include "platform/script/events.h"
 #include "platform/script/script_runner.h"
@@ -204,6 +205,7 @@ int main(int argc, char** argv) {
             const float delta =
                 frame == 0 ? 1.0f / 60.0f : std::chrono::duration<float>(now - last).count();
             last = now;
+            const std::string sceneBefore = engine::SceneManager::ActiveSceneName();
 #ifdef GAME_HAS_RENDER
             if (windowed) {
                 backend.BeginFrame();
@@ -242,8 +244,12 @@ int main(int argc, char** argv) {
                 return kExitTimedOut;
             }
             if (frames > 0 && frame + 1 >= frames) break;
-            // Headless there is no vsync to pace the loop.
-            if (!windowed) std::this_thread::sleep_until(now + kFrameTime);
+            // Headless there is no vsync to pace the loop. A reply ends the wait early and a
+            // scene that just loaded starts at once: start-up waits on the network, not on
+            // frames.
+            if (!windowed && engine::SceneManager::ActiveSceneName() == sceneBefore)
+                http::WaitForReplies(
+                    std::chrono::duration<double>(now + kFrameTime - Clock::now()).count());
         }
 #ifdef GAME_HAS_RENDER
         if (windowed && !run.screenshot.empty() &&

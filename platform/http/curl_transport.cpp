@@ -156,6 +156,26 @@ public:
         }
     }
 
+    bool WaitForActivity(double seconds) override {
+        if (m_Requests.empty()) return false;
+        const double until = Now() + seconds;
+        for (;;) {
+            // Moves new and waiting transfers on; one that ends leaves a message for Poll().
+            int running = 0;
+            curl_multi_perform(m_Multi, &running);
+            if (static_cast<std::size_t>(running) < m_Requests.size()) return true;
+            const double left = until - Now();
+            if (left <= 0) return true;
+            // Wakes on socket activity, or sooner when curl's own timers are due.
+            int ready = 0;
+            curl_multi_poll(m_Multi, nullptr, 0, static_cast<int>(left * 1000) + 1, &ready);
+            if (ready > 0) {
+                curl_multi_perform(m_Multi, &running);
+                return true;
+            }
+        }
+    }
+
     double Now() const override {
         using namespace std::chrono;
         return duration<double>(steady_clock::now().time_since_epoch()).count();

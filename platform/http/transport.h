@@ -40,6 +40,12 @@ public:
     virtual void Poll(const std::function<void(std::uint64_t, TransportReply)>& done) = 0;
     // Seconds on this transport's clock; time-outs are measured on it.
     virtual double Now() const = 0;
+    // Blocks up to `seconds`, less when a request in flight makes progress or finishes;
+    // false when this transport cannot wait (the caller sleeps instead).
+    virtual bool WaitForActivity(double seconds) {
+        (void)seconds;
+        return false;
+    }
 };
 
 }  // namespace http

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <map>
+#include <thread>
 #include <utility>
 
 #include "platform/engine/log.h"
@@ -326,6 +328,14 @@ void Poll() {
     }
     reg.polling = false;
     for (auto& s : finished) Registry::RunCallbacks(s);
+}
+
+void WaitForReplies(double seconds) {
+    if (seconds <= 0) return;
+    auto& reg = Registry::Get();
+    if (!reg.failedAtStart.empty()) return;  // reported on the next poll
+    if (!reg.inFlight.empty() && reg.transport && reg.transport->WaitForActivity(seconds)) return;
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
 std::size_t InFlightCount() {

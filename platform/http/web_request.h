@@ -88,6 +88,9 @@ private:
 // (network phase); tests may call it directly.
 void Poll();
 std::size_t InFlightCount();
+// For a frame loop with time to spare: returns at `seconds` at the latest, and as soon as a
+// request in flight gets an answer, so the next frame can use it. Sleeps when none is.
+void WaitForReplies(double seconds);
 
 // Process-wide settings; all return to their defaults on the engine reset.
 void SetTimeout(double seconds);  // default 15 s

@@ -196,4 +196,17 @@ TEST_F(CurlTest, ReplyOverTheSizeLimitIsANetworkError) {
     }
 }
 
+TEST_F(CurlTest, WaitingForRepliesEndsWhenOneArrives) {
+    auto h = http::WebRequest::Get(base + "/text").Send();
+    const auto begin = std::chrono::steady_clock::now();
+    for (int i = 0; i < 100 && !h.IsDone(); ++i) {
+        http::WaitForReplies(5);
+        http::Poll();
+    }
+    ASSERT_TRUE(h.IsDone());
+    EXPECT_EQ(h.Text(), "plain reply");
+    // Woken by the reply, not by the end of the wait.
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(4));
+}
+
 }  // namespace
