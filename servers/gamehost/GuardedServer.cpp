@@ -163,12 +163,6 @@ void RefuseBusy(socket_t sock) {
 
 }  // namespace
 
-std::size_t GuardedServer::OpenFrom(const std::string& address) {
-    std::lock_guard lock(m_Mutex);
-    const auto it = m_Open.find(address);
-    return it == m_Open.end() ? 0 : it->second;
-}
-
 bool GuardedServer::Admit(const std::string& address) {
     std::lock_guard lock(m_Mutex);
     std::size_t& open = m_Open[address];

@@ -18,9 +18,6 @@ class GuardedServer : public httplib::Server {
 public:
     explicit GuardedServer(ServerLimits limits) : m_Limits(limits) {}
 
-    // Connections open now from `address` (the numeric form).
-    std::size_t OpenFrom(const std::string& address);
-
 private:
     bool process_and_close_socket(socket_t sock) override;
     bool Admit(const std::string& address);
