@@ -311,6 +311,7 @@ engine::Routine UsersController::SendUserStatus(std::string _Body) {
     }
     if (InventoryController::m_PlayerData) {
         InventoryController::m_PlayerData->m_CurrentDate = reply.Text();
+        m_CurrentDateReceivedAt = engine::Time::RealtimeSinceStartup();
     }
 }
 

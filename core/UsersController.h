@@ -51,6 +51,9 @@ public:
 
     std::string m_FBID;      // the account in use; from the preference until GetUser
     std::string m_DeviceID;  // this device's unique identifier
+    // When the profile's server date last arrived (real time since start-up; -1: not in
+    // this run), so the date can be moved on by the time since.
+    double m_CurrentDateReceivedAt = -1;
 
     // Preference keys: the social-login id, and the web API access token kept beside it.
     static constexpr const char* kFBIDKey = "FBID";

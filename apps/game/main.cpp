@@ -18,7 +18,7 @@
 #include "core/SceneName.h"
 #include "match/MapScenes.h"
 #include "match/RoomBrowserPlaceholder.h"
-#include "menus/MainMenuPlaceholder.h"
+#include "menus/MainMenuScene.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/flag_reader.h"
 #include "platform/http/web_request.h"
@@ -163,7 +163,7 @@ int main(int argc, char** argv) {
     engine::Log::Info("Data host " + settings.m_DataHost + ", data folder " + settings.m_DataDir);
 
     RegisterConnectionScene();
-    RegisterMainMenuPlaceholder();
+    menus::RegisterMainMenuScene();
     MapScenes::Register();
     PlayerRig::RegisterTemplates();
     RegisterRoomBrowserPlaceholder();

@@ -1,0 +1,319 @@
+// The main menu: entry, navigation and its gates, names, notices, the account choice after
+// a login and the loyalty rewards.
+#include "core/FBController.h"
+#include "core/ItemContainer.h"
+#include "core/SoundManager.h"
+#include "core/TimeBaseItemsController.h"
+#include "match/MultiplayerConnector.h"
+#include "platform/net/network.h"
+#include "platform/services/notifications.h"
+#include "tests/menus/main_menu_fixture.h"
+
+namespace menutest {
+namespace {
+
+using engine::Log;
+
+std::string TextOf(engine::GameObject* go) {
+    ui::Text* t = go ? go->GetComponent<ui::Text>() : nullptr;
+    return t ? t->text : "<none>";
+}
+std::string ChildText(engine::GameObject* go, int child) {
+    return TextOf(&go->transform().GetChild(child)->gameObject());
+}
+
+TEST_F(MainMenuTest, EntryBringsUpTheServicesAndDressesTheProfilePanel) {
+    IC::m_PlayerData->m_FlagID = 5000;  // beyond the textures of an older install
+    IC::m_PlayerData->m_NewItemsFromLoot = 3;
+    IC::m_PlayerData->m_IsMusic = true;
+    IC::m_PlayerData->m_PlayerName = "Ace";
+    IC::m_PlayerData->m_WeaponIDs = std::vector<int>{12, 1};  // short: the rest stay empty
+    GameProps::m_AppVersion = "2.4";
+    GameProps::m_InstantPUBG = true;  // left from a request that never got through
+    ItemContainer::RegisterTemplate();
+    engine::Object::Instantiate(ItemContainer::kTemplateName);
+    OpenMenu();
+
+    EXPECT_NE(engine::Object::FindObjectOfType<FBController>(), nullptr);
+    ASSERT_NE(SoundManager::Instance, nullptr);
+    EXPECT_TRUE(SoundManager::Instance->m_MainMenuSoundSource->IsPlaying()) << "music on entry";
+    EXPECT_EQ(TextOf(menu->m_VersionText.Get()), "Ver:2.4");
+    EXPECT_EQ(ChildText(menu->m_PlayerName.Get(), 1), "Ace");
+    EXPECT_TRUE(Shown(menu->m_Badge));
+    EXPECT_EQ(ChildText(menu->m_Badge.Get(), 1), "3");
+    EXPECT_EQ(IC::m_PlayerData->m_FlagID, ItemContainer::kDefaultFlag);
+    EXPECT_EQ(GameProps::m_LastMapName, "MainMenu");
+    EXPECT_FALSE(GameProps::m_InstantPUBG);
+    EXPECT_EQ(fake.CountOf("GET", "/GetTime.php"), 1u) << "the server-time poll restarts";
+}
+
+TEST_F(MainMenuTest, EntryFillsTheMissionSlots) {
+    IC::m_PlayerData = PlayerData{};
+    for (int slot = 0; slot < 3; ++slot) {
+        Mission m;
+        m.m_Class = slot;
+        IC::m_Missions.push_back(m);
+    }
+    OpenMenu();
+    const auto& slots = IC::m_PlayerData->m_DailyMission;
+    ASSERT_TRUE(slots);
+    ASSERT_EQ(slots->size(), 3u);
+    for (const DailyMission& d : *slots) EXPECT_TRUE(d.CurrentMission);
+}
+
+TEST_F(MainMenuTest, AFreshProfileLeavesTheNameWidgetAsTheSceneHasIt) {
+    OpenMenu();
+    EXPECT_EQ(ChildText(menu->m_PlayerName.Get(), 1), "Player");
+}
+
+TEST_F(MainMenuTest, AStoredFlagIdBelowZeroFallsBackToTheDefault) {
+    IC::m_PlayerData->m_FlagID = -3;
+    ItemContainer::RegisterTemplate();
+    engine::Object::Instantiate(ItemContainer::kTemplateName);
+    OpenMenu();
+    EXPECT_EQ(IC::m_PlayerData->m_FlagID, ItemContainer::kDefaultFlag);
+}
+
+TEST_F(MainMenuTest, PlayIsIgnoredWhileTheQueuePauseIsPendingThenConnectsOnce) {
+    IC::m_PlayerData->m_IsSFX = false;
+    OpenMenu();
+    ASSERT_TRUE(MultiplayerConnector::instance->IsInvoking("StopMessageQueue"));
+    ASSERT_TRUE(Press("ConnectToMaster"));
+    world.Step(2);
+    EXPECT_EQ(net::Network::NetworkClientState(), net::ConnectionState::Disconnected);
+    EXPECT_FALSE(Shown(menu->m_LoadingPanel));
+
+    world.StepSeconds(0.6f);
+    ASSERT_TRUE(Press("ConnectToMaster"));
+    world.Step();
+    // With effects off the click takes no time: the connect runs on the next frame.
+    EXPECT_TRUE(Shown(menu->m_LoadingPanel));
+    EXPECT_NE(net::Network::NetworkClientState(), net::ConnectionState::Disconnected);
+    Log::ClearCaptured();
+    menu->ConnectToMaster();
+    menu->PlayPUBG();
+    world.Step(2);
+    EXPECT_FALSE(GameProps::m_InstantPUBG) << "a tap after the first starts nothing";
+    for (int i = 0; i < 300 && Scene() != "RoomBrowser"; ++i) world.Step();
+    EXPECT_EQ(Scene(), "RoomBrowser");
+}
+
+TEST_F(MainMenuTest, AnIgnoredBattleRoyalePressDoesNotCarryIntoTheNextPlay) {
+    IC::m_PlayerData->m_IsSFX = false;
+    OpenMenu();
+    menu->PlayPUBG();  // within the queue pause: ignored
+    world.Step(2);
+    EXPECT_FALSE(GameProps::m_InstantPUBG);
+    world.StepSeconds(0.6f);
+    menu->ConnectToMaster();
+    world.Step(2);
+    EXPECT_FALSE(GameProps::m_InstantPUBG);
+    EXPECT_NE(net::Network::NetworkClientState(), net::ConnectionState::Disconnected);
+}
+
+TEST_F(MainMenuTest, TheShopWaitsASecondAfterTheClickAndLoadsOnce) {
+    IC::m_PlayerData->m_IsSFX = false;  // no click to wait for: the second alone
+    OpenMenu();
+    ASSERT_TRUE(Press("OpenShop"));
+    EXPECT_TRUE(Shown(menu->m_LoadingPanel));
+    menu->OpenShop();  // a second tap
+    world.StepSeconds(0.9f);
+    EXPECT_EQ(Scene(), "MainMenu");
+    int loads = 0;
+    engine::SceneManager::AddSceneLoaded([&](const std::string& s, engine::LoadSceneMode) {
+        loads += s == "Shop";
+    });
+    world.StepSeconds(0.3f);
+    EXPECT_EQ(Scene(), "Shop");
+    EXPECT_EQ(loads, 1);
+}
+
+TEST_F(MainMenuTest, DecliningTheTutorialSavesItAndOffersTheFreeBox) {
+    OpenMenu();
+    world.StepSeconds(1.1f);
+    ASSERT_TRUE(Shown(menu->m_TutorialPanel)) << "a fresh profile is offered the tutorial";
+    ASSERT_TRUE(Press("ShouldPlayTutorial:false"));
+    EXPECT_TRUE(IC::m_PlayerData->m_HasPlayedTutorial);
+    EXPECT_FALSE(Shown(menu->m_TutorialPanel));
+    EXPECT_TRUE(Shown(menu->m_FreeLootOfferPanel));
+}
+
+TEST_F(MainMenuTest, EscapeAsksBeforeLeaving) {
+    OpenMenu();
+    TestInput::TapKey(world, input::KeyCode::Escape);
+    EXPECT_TRUE(Shown(menu->m_ExitPanel));
+}
+
+TEST_F(MainMenuTest, NamesAreCappedTrimmedAndPlain) {
+    struct Case {
+        std::string typed, kept;
+    };
+    const Case cases[] = {
+        {"  Ace  ", "Ace"},
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", "ABCDEFGHIJKLMNOP"},
+        {"a\tb\nc", "abc"},
+        {"<b>Bold</b>", "<b>Bold</b>"},
+        {"\xC3\xA9t\xC3\xA9", "\xC3\xA9t\xC3\xA9"},
+        {"   ", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MainMenuController::CleanPlayerName(c.typed), c.kept) << c.typed;
+
+    OpenMenu();
+    auto* field = Named("PlayerNameField")->GetComponent<ui::InputField>();
+    field->SetText("  <color=red>Zed</color>  ");
+    ASSERT_TRUE(Press("SetPlayerName"));
+    EXPECT_EQ(IC::m_PlayerData->m_PlayerName, "<color=red>Zed");
+    auto* shown = menu->m_PlayerName->transform().GetChild(1)->gameObject().GetComponent<ui::Text>();
+    EXPECT_FALSE(shown->richText) << "a name is shown as it stands";
+    field->SetText("   ");
+    ASSERT_TRUE(Press("SetPlayerName"));
+    EXPECT_EQ(IC::m_PlayerData->m_PlayerName, "<color=red>Zed") << "a blank name is refused";
+}
+
+// --- notices ----------------------------------------------------------------------------------
+
+TEST_F(MainMenuTest, APendingNoticeHoldsTheOneTimeTextWhichThenShowsOnce) {
+    IC::m_KVDInfo = "Server maintenance at noon";
+    OpenMenu();
+    engine::GameObject* info = menu->m_InfoMenu.Get();
+    ASSERT_TRUE(info->ActiveSelf());
+    EXPECT_EQ(ChildText(info, 4), "Server maintenance at noon");
+    EXPECT_TRUE(info->transform().GetChild(5)->gameObject().ActiveSelf());
+    EXPECT_FALSE(info->transform().GetChild(6)->gameObject().ActiveSelf());
+
+    menu->ShowCustomInfo("Welcome");
+    EXPECT_EQ(ChildText(info, 4), "Server maintenance at noon");
+    EXPECT_EQ(store::Prefs::GetInt(MainMenuController::kHasAgreedOnKey, 0), 0);
+
+    ASSERT_TRUE(Press("CloseKVDInfo"));
+    EXPECT_FALSE(info->ActiveSelf());
+    EXPECT_TRUE(IC::m_KVDInfo.empty()) << "cleared even without a stored id";
+
+    menu->ShowCustomInfo("Welcome");
+    EXPECT_TRUE(info->ActiveSelf());
+    EXPECT_EQ(ChildText(info, 4), "Welcome");
+    EXPECT_FALSE(info->transform().GetChild(5)->gameObject().ActiveSelf());
+    EXPECT_TRUE(info->transform().GetChild(6)->gameObject().ActiveSelf());
+    EXPECT_EQ(store::Prefs::GetInt(MainMenuController::kHasAgreedOnKey, 0), 1);
+    ASSERT_TRUE(Press("CloseCustomInfo"));
+    menu->ShowCustomInfo("Welcome");
+    EXPECT_FALSE(info->ActiveSelf()) << "never again";
+}
+
+// --- account choice ---------------------------------------------------------------------------
+
+Users Record() {
+    Users u;
+    u.username = "Alice";
+    u.fbId = "alice";
+    u.weapons = "0,1,7,3,4,8,12";
+    u.CurrentWeapons = "12,1,7,3,4,8";
+    u.skins = "0,2";
+    u.coins = 1234;
+    u.gems = 56;
+    u.xp = 789;
+    u.CurrentSkinID = 2;
+    u.CurrentCostums = "1,-1,2";
+    u.HeadGear = "1";
+    u.BodyGear = "";
+    u.FootGear = "0,2";
+    u.Loots = "3,0,1,2,0,0";
+    u.BoosterMP = "0";
+    u.MonthlyReward = "";
+    u.WeeklyReward = "";
+    u.Misc = "0,0,0";
+    u.upgrades = GameProps::ListToString(std::vector<int>(47, 0));
+    return u;
+}
+
+TEST_F(MainMenuTest, TakingOverTheAccountStoresTheIdOnlyAfterTheImport) {
+    OpenMenu();
+    FBController::m_MainMenu.OpenLoadingPanel("alice", true);
+    EXPECT_TRUE(Shown(menu->m_LoadingPanel));
+    UsersController::m_Screens.mainMenuShowFoundUserInDB(Record());
+    EXPECT_TRUE(Shown(menu->m_DBUserPanel));
+    EXPECT_FALSE(Shown(menu->m_LoadingPanel));
+    ASSERT_TRUE(Press("UpdateOrGetNewUser:true"));
+    EXPECT_EQ(store::Prefs::GetString(UsersController::kFBIDKey), "alice");
+    EXPECT_EQ(IC::CoinBalance, 1234);
+    EXPECT_EQ(IC::m_PlayerData->m_PlayerName, "Alice");
+    EXPECT_FALSE(Shown(menu->m_FBButton));
+    world.Step();
+    EXPECT_EQ(Scene(), "Connection");
+}
+
+TEST_F(MainMenuTest, AMalformedAccountLeavesNoStoredIdAndTheLocalProgress) {
+    OpenMenu();
+    IC::CoinBalance = 77;
+    FBController::m_MainMenu.OpenLoadingPanel("mallory", true);
+    Users bad = Record();
+    bad.CurrentWeapons = "0,1";  // too short a loadout
+    UsersController::m_Screens.mainMenuShowFoundUserInDB(bad);
+    ASSERT_TRUE(Press("UpdateOrGetNewUser:true"));
+    EXPECT_FALSE(store::Prefs::HasKey(UsersController::kFBIDKey));
+    EXPECT_EQ(IC::CoinBalance, 77);
+    EXPECT_FALSE(Shown(menu->m_DBUserPanel));
+    world.Step();
+    EXPECT_EQ(Scene(), "MainMenu");
+}
+
+TEST_F(MainMenuTest, DecliningTheAccountForgetsTheIdAndSendsNothingUnderIt) {
+    OpenMenu();
+    SignIn("alice");
+    FBController::m_MainMenu.OpenLoadingPanel("alice", true);
+    UsersController::m_Screens.mainMenuShowFoundUserInDB(Record());
+    ASSERT_TRUE(Press("UpdateOrGetNewUser:false"));
+    EXPECT_FALSE(store::Prefs::HasKey(UsersController::kFBIDKey));
+    EXPECT_TRUE(Shown(menu->m_FBButton));
+    EXPECT_FALSE(Shown(menu->m_ShareButton));
+    const std::size_t before = fake.Requests().size();
+    users->UpdateUserStats();
+    world.Step(3);
+    EXPECT_EQ(fake.Requests().size(), before);
+}
+
+// --- loyalty ----------------------------------------------------------------------------------
+
+services::Notification Loyalty(const std::string& type) {
+    services::Notification n;
+    n.userData["event_type"] = type;
+    return n;
+}
+
+TEST_F(MainMenuTest, ALoyaltyNotificationPaysItsAmountOnceOnTheServerClock) {
+    OpenMenu();
+    world.Step(3);  // the server time arrives
+    const int coins = IC::CoinBalance;
+    services::Notification other;
+    other.userData["event_type"] = "FreeCoins";
+    services::LocalNotifications::Receive({Loyalty("day7"), other, Loyalty("day30"), {}});
+    ASSERT_TRUE(Shown(menu->m_LoyaltyRewardPanel));
+    engine::GameObject* panel = menu->m_LoyaltyRewardPanel.Get();
+    EXPECT_EQ(ChildText(&panel->transform().GetChild(5)->gameObject(), 2), "500");
+    ASSERT_TRUE(Press("GetPrizeFromPush"));
+    EXPECT_EQ(IC::CoinBalance, coins + 500);
+    EXPECT_FALSE(Shown(menu->m_LoyaltyRewardPanel));
+    menu->GetPrizeFromPush();
+    EXPECT_EQ(IC::CoinBalance, coins + 500) << "one claim pays once";
+
+    // The device clock set on: the same notice again, but the server clock says no.
+    services::LocalNotifications::Receive({Loyalty("day30")});
+    ASSERT_TRUE(Press("GetPrizeFromPush"));
+    EXPECT_EQ(IC::CoinBalance, coins + 500);
+}
+
+TEST_F(MainMenuTest, TheNotificationHandlerGoesWithTheMenu) {
+    OpenMenu();
+    world.Step(3);
+    engine::Runtime::Get().LoadSceneNow(SceneName::Shop);
+    world.Step();
+    services::LocalNotifications::Receive({Loyalty("day7")});  // no menu: nobody is called
+    OpenMenu();
+    world.Step(3);
+    services::LocalNotifications::Receive({Loyalty("day7")});
+    EXPECT_TRUE(Shown(menu->m_LoyaltyRewardPanel)) << "the new menu takes the notices";
+}
+
+}  // namespace
+}  // namespace menutest
