@@ -255,7 +255,8 @@ void MainMenuController::ShouldPlayTutorial(bool _Play) {
         InventoryController::Save();
     }
     SetActive(m_TutorialPanel, false);
-    if (InventoryController::m_PlayerData && InventoryController::m_PlayerData->m_FreeLootOffer == 1)
+    if (InventoryController::m_PlayerData &&
+        InventoryController::m_PlayerData->m_FreeLootOffer == 1)
         SetActive(m_FreeLootOfferPanel, true);
 }
 
@@ -471,8 +472,8 @@ struct Loyalty {
     int amount;
     int days;  // the days away it rewards; the same reward is paid once in that span
 };
-constexpr Loyalty kLoyalty[] = {{"day7", 100, 7}, {"day20", 250, 20}, {"day30", 500, 30},
-                                {"day45", 750, 45}};
+constexpr Loyalty kLoyalty[] = {
+    {"day7", 100, 7}, {"day20", 250, 20}, {"day30", 500, 30}, {"day45", 750, 45}};
 
 const Loyalty* FindLoyalty(const std::string& eventType) {
     for (const Loyalty& l : kLoyalty)

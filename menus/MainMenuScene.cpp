@@ -88,11 +88,10 @@ void MainButtons(GameObject* canvas, Ref<Menu> ref, Menu& menu) {
     badge->SetActive(false);
     menu.m_Badge = badge;
 
-    GameObject* monthly = &MakeButton("OpenMonthlyLeaderboard", column, "MONTHLY TOURNAMENT",
-                                      {0, -96}, {340, 64},
-                                      Call(ref, [](Menu& m) { m.OpenMonthlyLeaderboard(); }),
-                                      kLight)
-                               ->gameObject();
+    GameObject* monthly =
+        &MakeButton("OpenMonthlyLeaderboard", column, "MONTHLY TOURNAMENT", {0, -96}, {340, 64},
+                    Call(ref, [](Menu& m) { m.OpenMonthlyLeaderboard(); }), kLight)
+             ->gameObject();
     monthly->SetActive(false);
     menu.m_MonthlyTournamentButton = monthly;
     MakeButton("OpenWeeklyLeaderboard", column, "WEEKLY TOURNAMENT", {0, -172}, {340, 64},
@@ -124,8 +123,8 @@ void ProfilePanel(GameObject* canvas, Ref<Menu> ref, Menu& menu) {
     field->SetTargetGraphic(back);
     field->characterLimit = MainMenuController::kMaxPlayerNameLength;
     field->contentType = ui::InputField::ContentType::Standard;
-    ui::Text* typed = Label("Text", fieldBox, "", 24, {0, 0}, {200, 56}, kLight,
-                            ui::TextAnchor::MiddleLeft);
+    ui::Text* typed =
+        Label("Text", fieldBox, "", 24, {0, 0}, {200, 56}, kLight, ui::TextAnchor::MiddleLeft);
     ui::Text* hint = Label("Placeholder", fieldBox, "Your name", 24, {0, 0}, {200, 56}, kMuted,
                            ui::TextAnchor::MiddleLeft);
     field->textComponent = typed;
@@ -162,8 +161,8 @@ GameObject* BuildBoard(GameObject* canvas, const std::string& name, const std::s
     Label("Title", board, title, 40, {0, 282}, {900, 56}, kAccent);
     ui::Text* countdown = Label("Countdown", board, "", 24, {0, 238}, {900, 36});
     countdown->richText = true;
-    MakeButton(name == "MonthlyBoard" ? "CloseMonthlyLeaderboard" : "CloseWeeklyLeaderboard",
-               board, "CLOSE", {400, 282}, {140, 56}, std::move(onClose), kLight);
+    MakeButton(name == "MonthlyBoard" ? "CloseMonthlyLeaderboard" : "CloseWeeklyLeaderboard", board,
+               "CLOSE", {400, 282}, {140, 56}, std::move(onClose), kLight);
 
     GameObject* list = Box("List", board, {0, -12}, {920, 420});
     list->AddComponent<ui::Image>()->color = kArea;
@@ -268,8 +267,9 @@ void Panels(GameObject* canvas, Ref<Menu> ref, Menu& menu) {
     // Account choice after a login.
     GameObject* account = Modal("DBUserPanel", canvas, {760, 360}, &window);
     Title(window, "Account found", 120);
-    Label("Text", window, "This account has progress saved.\nPlay with the account's progress or "
-                          "keep the progress on this device?",
+    Label("Text", window,
+          "This account has progress saved.\nPlay with the account's progress or "
+          "keep the progress on this device?",
           24, {0, 30}, {700, 110});
     MakeButton("UpdateOrGetNewUser:true", window, "USE ACCOUNT", {-170, -110}, {300, 70},
                Call(ref, [](Menu& m) { m.UpdateOrGetNewUser(true); }));
@@ -311,14 +311,14 @@ void Panels(GameObject* canvas, Ref<Menu> ref, Menu& menu) {
     // Tournament prizes: the claim is "GetPrize" on both.
     rewards::PrizePanelTexts monthlyTexts;
     monthlyTexts.titles = {"MONTHLY PRIZE", "MONTHLY PRIZE", "MONTHLY PRIZE"};
-    menu.m_MonthlyPrizeController = rewards::BuildPrizePanel(
-        canvas, Call(ref, [](Menu& m) { m.GetTournamentPrize(0); }), monthlyTexts,
-        "MonthlyPrizePanel");
+    menu.m_MonthlyPrizeController =
+        rewards::BuildPrizePanel(canvas, Call(ref, [](Menu& m) { m.GetTournamentPrize(0); }),
+                                 monthlyTexts, "MonthlyPrizePanel");
     rewards::PrizePanelTexts weeklyTexts;
     weeklyTexts.titles = {"WEEKLY PRIZE", "WEEKLY PRIZE", "WEEKLY PRIZE"};
-    menu.m_WeeklyPrizeController = rewards::BuildPrizePanel(
-        canvas, Call(ref, [](Menu& m) { m.GetTournamentPrize(1); }), weeklyTexts,
-        "WeeklyPrizePanel");
+    menu.m_WeeklyPrizeController =
+        rewards::BuildPrizePanel(canvas, Call(ref, [](Menu& m) { m.GetTournamentPrize(1); }),
+                                 weeklyTexts, "WeeklyPrizePanel");
 
     Ref<CreateScrollList> list;
     menu.m_MonthlyBoard =
@@ -364,10 +364,10 @@ void BuildMainMenuScene() {
     MainButtons(canvas, ref, *menu);
     ui::Button* settingsButton =
         MakeButton("OpenSettings", canvas, "SETTINGS", {-24, 20}, {200, 60}, {}, kLight, {1, 0});
-    GameObject* offerWall = &MakeButton("OpenOfferWall", canvas, "FREE GEMS", {-244, 20},
-                                        {200, 60}, Call(ref, [](Menu& m) { m.OpenOfferWall(); }),
-                                        kLight, {1, 0})
-                                 ->gameObject();
+    GameObject* offerWall =
+        &MakeButton("OpenOfferWall", canvas, "FREE GEMS", {-244, 20}, {200, 60},
+                    Call(ref, [](Menu& m) { m.OpenOfferWall(); }), kLight, {1, 0})
+             ->gameObject();
     offerWall->SetActive(false);
     menu->m_OfferWallPanel = offerWall;
 

@@ -48,8 +48,8 @@ std::string Parts(std::int64_t remaining, bool withSeconds) {
     const std::int64_t days = remaining / 86400;
     const std::int64_t hours = remaining % 86400 / 3600;
     const std::int64_t minutes = remaining % 3600 / 60;
-    std::string text = std::to_string(days) + "D " + std::to_string(hours) + "H " +
-                       std::to_string(minutes) + "M";
+    std::string text =
+        std::to_string(days) + "D " + std::to_string(hours) + "H " + std::to_string(minutes) + "M";
     if (withSeconds) text += " " + std::to_string(remaining % 60) + "S";
     return text;
 }
@@ -77,7 +77,8 @@ void MainMenuController::CheckForMonthlyPrize() {
         GameProps::GetMonthlyReward(coins, gems, place)) {
         panel->Init(coins, gems, 0, 0);
         panel->SetRank(place);
-        script::Events::Log("panel", {{"name", "MonthlyPrize"}, {"text", profile->m_MonthlyReward}});
+        script::Events::Log("panel",
+                            {{"name", "MonthlyPrize"}, {"text", profile->m_MonthlyReward}});
         return;
     }
     OfferTutorialOrFreeLoot();
@@ -181,7 +182,8 @@ void MainMenuController::CloseBoard(bool monthly) {
     SetText(board, kScoreLineChild, "");
     SetText(board, kCountdownChild, "");
     if (engine::GameObject* waiting = ChildOf(board, kWaitingChild)) waiting->SetActive(true);
-    if (CreateScrollList* list = (monthly ? m_MonthlyLeaderboardList : m_WeeklyLeaderboardList).Get())
+    if (CreateScrollList* list =
+            (monthly ? m_MonthlyLeaderboardList : m_WeeklyLeaderboardList).Get())
         list->Clear();
     board->SetActive(false);
 }
@@ -239,7 +241,8 @@ std::optional<DateTime> MainMenuController::EstimatedServerTime() const {
     if (UsersController* users = UsersController::_Instance) {
         if (const std::optional<DateTime> date = GameProps::GetServerDate();
             date && users->m_CurrentDateReceivedAt >= 0) {
-            const double since = engine::Time::RealtimeSinceStartup() - users->m_CurrentDateReceivedAt;
+            const double since =
+                engine::Time::RealtimeSinceStartup() - users->m_CurrentDateReceivedAt;
             return date->AddSeconds(static_cast<std::int64_t>(since));
         }
     }

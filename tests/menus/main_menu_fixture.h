@@ -36,8 +36,8 @@ protected:
         IC::m_FootGears.assign(3, Gear{});
         IC::m_DefaultWeapons = {0, 1, 7, 3, 4, 8};
         IC::LoadDefaultPlayer();
-        for (const char* scene : {SceneName::Connection, SceneName::Shop, SceneName::RoomBrowser,
-                                  SceneName::Tutorial})
+        for (const char* scene :
+             {SceneName::Connection, SceneName::Shop, SceneName::RoomBrowser, SceneName::Tutorial})
             engine::SceneManager::Register(scene, [] {});
         menus::RegisterMainMenuScene();
         UsersController::RegisterTemplate();

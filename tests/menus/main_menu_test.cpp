@@ -44,7 +44,10 @@ TEST_F(MainMenuTest, EntryBringsUpTheServicesAndDressesTheProfilePanel) {
     EXPECT_EQ(IC::m_PlayerData->m_FlagID, ItemContainer::kDefaultFlag);
     EXPECT_EQ(GameProps::m_LastMapName, "MainMenu");
     EXPECT_FALSE(GameProps::m_InstantPUBG);
-    EXPECT_EQ(fake.CountOf("GET", "/GetTime.php"), 1u) << "the server-time poll restarts";
+    world.Step(3);
+    ASSERT_NE(TimeBaseItemsController::instance, nullptr);
+    EXPECT_EQ(TimeBaseItemsController::instance->m_ServerTime, "2026-12-26 10:00:00")
+        << "the server-time poll restarts";
 }
 
 TEST_F(MainMenuTest, EntryFillsTheMissionSlots) {
@@ -120,9 +123,8 @@ TEST_F(MainMenuTest, TheShopWaitsASecondAfterTheClickAndLoadsOnce) {
     world.StepSeconds(0.9f);
     EXPECT_EQ(Scene(), "MainMenu");
     int loads = 0;
-    engine::SceneManager::AddSceneLoaded([&](const std::string& s, engine::LoadSceneMode) {
-        loads += s == "Shop";
-    });
+    engine::SceneManager::AddSceneLoaded(
+        [&](const std::string& s, engine::LoadSceneMode) { loads += s == "Shop"; });
     world.StepSeconds(0.3f);
     EXPECT_EQ(Scene(), "Shop");
     EXPECT_EQ(loads, 1);
@@ -164,7 +166,8 @@ TEST_F(MainMenuTest, NamesAreCappedTrimmedAndPlain) {
     field->SetText("  <color=red>Zed</color>  ");
     ASSERT_TRUE(Press("SetPlayerName"));
     EXPECT_EQ(IC::m_PlayerData->m_PlayerName, "<color=red>Zed");
-    auto* shown = menu->m_PlayerName->transform().GetChild(1)->gameObject().GetComponent<ui::Text>();
+    auto* shown =
+        menu->m_PlayerName->transform().GetChild(1)->gameObject().GetComponent<ui::Text>();
     EXPECT_FALSE(shown->richText) << "a name is shown as it stands";
     field->SetText("   ");
     ASSERT_TRUE(Press("SetPlayerName"));
