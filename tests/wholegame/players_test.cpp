@@ -75,7 +75,7 @@ std::vector<std::pair<int, int>> Calls(const ClientResult& c, const char* kind, 
 }
 
 // The way into a room goes through the room browser and the in-match lobby.
-#if __has_include("match/LobbyCanvasController.h")
+#ifdef GAME_HAS_LOBBY
 constexpr bool kHasLobby = true;
 #else
 constexpr bool kHasLobby = false;
