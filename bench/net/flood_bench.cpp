@@ -3,7 +3,7 @@
 //   buffer:     one peer sends 20,000 buffered calls of 14 KB on a scene view, then four
 //               peers join the room, then everyone leaves;
 //   calls:      one peer sends 200,000 small calls in 6 s, another counts what arrives;
-//   half-open:  200 peers never send the handshake and each start a 33 MB packet;
+//   half-open:  200 peers never send the handshake and each start a 31 MB packet;
 //   one address: 4,000 connections from one address, then a player from another one;
 //   versions:   40,000 game versions come and go, then one room is created (the core).
 #include <benchmark/benchmark.h>
@@ -260,8 +260,9 @@ void FloodHalfOpenPeersWithBigPackets(benchmark::State& state) {
     for (auto _ : state) {
         ServerProcess s;
         if (!s.Start()) return state.SkipWithError("cannot start the room server");
-        // One 33 MB buffer behind every peer's packet, so only the server's memory grows.
-        static std::vector<uint8_t> big(33u << 20, 1);
+        // One 31 MB buffer behind every peer's packet (under ENet's own 32 MB), so only the
+        // server's memory grows.
+        static std::vector<uint8_t> big(31u << 20, 1);
         big[0] = uint8_t(MsgKind::Rpc);
         std::vector<std::unique_ptr<RawPeer>> peers;
         for (int i = 0; i < 200; ++i) {
