@@ -7,9 +7,9 @@
 #include "platform/physics/character_controller.h"
 #include "platform/render/figure_builder.h"
 #include "platform/ui/graphic.h"
-#include "player/BasicHud.h"
 #include "player/MouseLook.h"
 #include "player/NetPlayer.h"
+#include "player/PlayerCanvasController.h"
 #include "player/PlayerController.h"
 #include "player/WeaponRig.h"
 
@@ -135,7 +135,7 @@ void ThirdPerson(GameObject& root, PlayerController& pc) {
 
 void PlayerRig::RegisterTemplates() {
     engine::Templates::Register(kTemplateName, [] { return Build(); });
-    BasicHud::RegisterTemplate();
+    PlayerCanvasController::RegisterTemplate();
 }
 
 GameObject* PlayerRig::Build() {
@@ -154,7 +154,7 @@ GameObject* PlayerRig::Build() {
     view->Observe(player);
     view->Observe(moved);
     root->AddComponent<MouseLook>()->PC = pc;
-    pc->m_PlayerCanvas = BasicHud::kTemplateName;
+    pc->m_PlayerCanvas = PlayerCanvasController::kTemplateName;
     pc->m_FootStepSource = Source(*root);
     pc->m_JumpSource = Source(*root);
     pc->m_AirDropSource = Source(*root);

@@ -432,7 +432,7 @@ TEST_F(PlayerTest, ChatLinesShowTheSendersNameAndPlainCappedText) {
     say(bob, ViewOf(other), "<color=red>Alice:</color> <b>give me your gems</b>");
     say(bob, ViewOf(other), std::string(1000, 'x'));
     say(bob, ViewOf(me), "forged on the host's player");  // not Bob's view: dropped
-    const auto& lines = HudOf(me).m_ChatLines;
+    const auto lines = HudOf(me).ChatLines();
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0], "Bob: hello");
     EXPECT_EQ(lines[1], "Bob: Alice: give me your gems");

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "player/MouseLook.h"
+#include "player/UIContainer.h"
 #include "player/WeaponController.h"
 #include "tests/player/player_fixture.h"
 
@@ -72,7 +73,7 @@ TEST_F(Controller, OnlyThirtySecondsWithoutAnyInputKick) {
             EXPECT_EQ(Of("kicked")[0]["reason"], "idle");
             Step(10);
             EXPECT_FALSE(net::Network::InRoom());
-            EXPECT_TRUE(engine::Object::FindObjectsOfType<BasicHud>().empty());
+            EXPECT_TRUE(engine::Object::FindObjectsOfType<PlayerCanvasController>().empty());
         }
         Stick(0, 0);
         InputFeed::ReleaseAll();
@@ -122,30 +123,33 @@ TEST_F(Controller, DeadPlayersRespawnWithSpaceAndTheChatKeyOpensAndReturnSends) 
     NetPlayer* me = Grounded();
     ASSERT_NE(me, nullptr);
     net::ScriptedPeer& bob = PeerJoin("Bob");
-    BasicHud& hud = HudOf(me);
+    PlayerCanvasController& hud = HudOf(me);
     Tap(KeyCode::C);
-    EXPECT_TRUE(hud.m_ChatOpen);
+    EXPECT_TRUE(hud.IsChatMenuOpen());
     // While chatting nothing moves.
     const Vector3 at = me->transform().Position();
     Stick(0, 1);
     Step(10);
     Stick(0, 0);
     EXPECT_LT(Vector3::Distance(me->transform().Position(), at), 0.01f);
-    hud.m_ChatInput = "gg";
+    hud.m_UI->m_ChatInputField->SetText("gg");
     Tap(KeyCode::Return);
-    EXPECT_FALSE(hud.m_ChatOpen);
+    EXPECT_FALSE(hud.IsChatMenuOpen());
     SyncFrom(bob);
     Step(3);
     ASSERT_EQ(bob.Calls("ChatTextRecived").size(), 1u);
-    ASSERT_FALSE(hud.m_ChatLines.empty());
-    EXPECT_EQ(hud.m_ChatLines.back(), Game().NickName() + ": gg");
+    ASSERT_FALSE(hud.ChatLines().empty());
+    EXPECT_EQ(hud.ChatLines().back(), Game().NickName() + ": gg");
 
+    // The respawn brings the in-game controls back.
     me->m_IsVisible = false;
+    hud.HideInGameMenu();
     Tap(KeyCode::Space);
-    EXPECT_EQ(hud.m_Respawns, 1);
+    EXPECT_TRUE(hud.m_UI->m_PlayerUI->ActiveSelf());
     me->m_IsVisible = true;
+    hud.HideInGameMenu();
     Tap(KeyCode::Space);  // a jump now, not a respawn
-    EXPECT_EQ(hud.m_Respawns, 1);
+    EXPECT_FALSE(hud.m_UI->m_PlayerUI->ActiveSelf());
 }
 
 TEST_F(Controller, DiagonalInputMovesAtTheSpeedOfStraightInput) {
@@ -203,14 +207,14 @@ TEST_F(Controller, NumberKeysAndTheWheelSwitchWeaponsWrappingAroundTheSlots) {
     EXPECT_EQ(wc.m_CurrentWeaponID, 0);
     Tap(KeyCode::Alpha2);  // the backup slot
     Step(30);
-    EXPECT_EQ(wc.m_CurrentWeaponID, HudOf(me).m_Slots[1]);
-    EXPECT_EQ(Of("weapon").back()["id"], HudOf(me).m_Slots[1]);
+    EXPECT_EQ(wc.m_CurrentWeaponID, HudOf(me).SlotWeaponId(1));
+    EXPECT_EQ(Of("weapon").back()["id"], HudOf(me).SlotWeaponId(1));
     PC(me).m_WeaponIDForScrolling = static_cast<int>(PlayerController::kHudSlots) - 1;
     InputFeed::MouseWheel({0, 1});
     Step(2);
     EXPECT_EQ(PC(me).m_WeaponIDForScrolling, 0);
     Step(30);
-    EXPECT_EQ(wc.m_CurrentWeaponID, HudOf(me).m_Slots[0]);
+    EXPECT_EQ(wc.m_CurrentWeaponID, HudOf(me).SlotWeaponId(0));
     InputFeed::MouseWheel({0, -1});
     Step(2);
     EXPECT_EQ(PC(me).m_WeaponIDForScrolling, static_cast<int>(PlayerController::kHudSlots) - 1);
@@ -239,11 +243,11 @@ TEST_F(Controller, ZoomAskedForDuringAReloadWaitsForItsEnd) {
     pc.m_isZoom = true;
     Step(2);
     EXPECT_EQ(pc.m_Camera->fieldOfView, pc.m_ZoomFOV.x);
-    EXPECT_FALSE(HudOf(me).m_Scope);
+    EXPECT_FALSE(HudOf(me).IsZoomScopeShown());
     w->m_IsReloading = false;
     Step(2);
     EXPECT_EQ(pc.m_Camera->fieldOfView, pc.m_ZoomFOV.y);
-    EXPECT_TRUE(HudOf(me).m_Scope);
+    EXPECT_TRUE(HudOf(me).IsZoomScopeShown());
     EXPECT_FALSE(w->gameObject().ActiveSelf());
     pc.m_isZoom = false;
     Step(2);

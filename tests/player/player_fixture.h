@@ -8,8 +8,8 @@
 #include "match/PlayerSpawner.h"
 #include "platform/input/input.h"
 #include "platform/script/events.h"
-#include "player/BasicHud.h"
 #include "player/NetPlayer.h"
+#include "player/PlayerCanvasController.h"
 #include "player/PlayerController.h"
 #include "player/PlayerRig.h"
 #include "tests/player/weapon_fixture.h"
@@ -59,8 +59,8 @@ protected:
         return go->GetComponent<NetPlayer>();
     }
     static PlayerController& PC(NetPlayer* p) { return *p->PC; }
-    static BasicHud& HudOf(NetPlayer* p) {
-        return *dynamic_cast<BasicHud*>(p->PC->m_PlayerCanvasController);
+    static PlayerCanvasController& HudOf(NetPlayer* p) {
+        return *dynamic_cast<PlayerCanvasController*>(p->PC->m_PlayerCanvasController);
     }
     // A peer's player as the game client has it.
     NetPlayer* PeerPlayer(net::ScriptedPeer& p, engine::Vector3 at = {5, 1, 0}) {

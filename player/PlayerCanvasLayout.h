@@ -1,0 +1,21 @@
+#pragma once
+// The in-match HUD built in code on a canvas scaled from 1280x720: every element in the
+// child order the HUD addresses (UIContainer), laid out so nothing overlaps at 16:9 from
+// 1280x720 to 1920x1080. Buttons are named after the method their press calls.
+#include "match/GameType.h"
+#include "platform/engine/engine.h"
+
+namespace hud {
+
+inline constexpr int kFeedLines = 4;
+inline constexpr int kChatOverlayLines = 4;
+inline constexpr int kChatHistoryLines = 8;
+inline constexpr int kStreakBanners = 5;
+inline constexpr int kMateIcons = 15;
+
+// The "PlayerCanvas" object with its HUD, container, map and joystick.
+engine::GameObject* BuildPlayerCanvas();
+// The scoreboard list shows the side layout in the team modes.
+void ShowScoreboardFor(engine::GameObject* list, GameType type);
+
+}  // namespace hud
