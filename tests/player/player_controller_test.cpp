@@ -2,6 +2,7 @@
 // keys and the wheel, zoom held back by a reload, the pitch limits and the touch step.
 #include <cmath>
 #include <limits>
+#include <map>
 
 #include "player/MouseLook.h"
 #include "player/UIContainer.h"
@@ -281,6 +282,45 @@ TEST_F(Controller, PitchStaysWithinItsLimitsWhileYawHasNone) {
         turned += yaw->rotationX;
     }
     EXPECT_GT(turned, 400);
+}
+
+TEST_F(Controller, TheRightStickTurnsAndTiltsTheViewInPlaceOfTheMouse) {
+    NetPlayer* me = Grounded();
+    ASSERT_NE(me, nullptr);
+    MouseLook* pitch = PC(me).m_Camera->gameObject().GetComponent<MouseLook>();
+    const float yaw0 = me->transform().EulerAngles().y;
+    InputFeed::GamepadAxisMoved(GamepadAxis::RightX, 1);
+    InputFeed::GamepadAxisMoved(GamepadAxis::RightY, 1);
+    Step(10);
+    InputFeed::GamepadAxisMoved(GamepadAxis::RightX, 0);
+    InputFeed::GamepadAxisMoved(GamepadAxis::RightY, 0);
+    Step();
+    EXPECT_GT(std::fabs(engine::Mathf::DeltaAngle(yaw0, me->transform().EulerAngles().y)), 1);
+    EXPECT_NE(pitch->rotationY, 0);
+}
+
+TEST_F(Controller, OwnAndOtherPlayersPositionsGoToTheLogOnceASecond) {
+    NetPlayer* me = Grounded();
+    ASSERT_NE(me, nullptr);
+    net::ScriptedPeer& bob = PeerJoin("Bob");
+    NetPlayer* other = PeerPlayer(bob);
+    ASSERT_NE(other, nullptr);
+    events.clear();
+    std::map<int, std::vector<double>> at;  // game time of each line, by actor
+    const int id = script::Events::AddListener([&](const nlohmann::ordered_json& e) {
+        if (e["ev"] == "pos") at[e["actor"].get<int>()].push_back(engine::Time::TimeAsDouble());
+    });
+    world.StepSeconds(4.5f);
+    script::Events::RemoveListener(id);
+    for (int actor : {me->OwnerActor(), other->OwnerActor()}) {
+        const std::vector<double>& t = at[actor];
+        ASSERT_GE(t.size(), 4u) << actor;
+        for (size_t i = 1; i < t.size(); ++i) {
+            EXPECT_GE(t[i] - t[i - 1], 1.0 - 1e-6);
+            EXPECT_LT(t[i] - t[i - 1], 1.05);
+        }
+    }
+    for (const auto& e : Of("pos")) EXPECT_EQ(e["pos"].size(), 3u);
 }
 
 TEST_F(Controller, ATouchStepIsScaledByFrameOverTouchTimeAndUnscaledWhenThatIsNoNumber) {
