@@ -520,7 +520,9 @@ void NetPlayer::ChatTextRecived(net::ByteArray line, const net::MessageInfo& inf
     const std::string text(line.begin(), line.end());
     const std::string nick = info.sender ? info.sender->nickName : std::string();
     const std::string shown = ChatLine(nick, text);
-    if (shown.size() <= nick.size() + 2) return;
+    const std::string from = PlainText(nick);
+    if (shown.size() <= from.size() + 2) return;
+    script::Events::Log("chat", {{"from", from}, {"text", shown.substr(from.size() + 2)}});
     for (PlayerController* pc : engine::Object::FindObjectsOfType<PlayerController>()) {
         if (!pc->IsMine() || !pc->m_PlayerCanvasController) continue;
         pc->m_PlayerCanvasController->AddChatText(shown);
