@@ -54,6 +54,15 @@ std::string Parts(std::int64_t remaining, bool withSeconds) {
     return text;
 }
 
+// A prize text without a place has no place line (not "0TH").
+void ShowPlace(PrizeController& panel, int place) {
+    if (place > 0) {
+        panel.SetRank(place);
+    } else if (ui::Text* rank = panel.m_Rank.Get()) {
+        rank->text.clear();
+    }
+}
+
 }  // namespace
 
 // --- prizes ---------------------------------------------------------------------------------
@@ -76,7 +85,7 @@ void MainMenuController::CheckForMonthlyPrize() {
     if (!profile->m_MonthlyReward.empty() && panel &&
         GameProps::GetMonthlyReward(coins, gems, place)) {
         panel->Init(coins, gems, 0, 0);
-        panel->SetRank(place);
+        ShowPlace(*panel, place);
         script::Events::Log("panel",
                             {{"name", "MonthlyPrize"}, {"text", profile->m_MonthlyReward}});
         return;
@@ -92,7 +101,7 @@ void MainMenuController::CheckForWeeklyPrize() {
     if (!profile->m_WeeklyReward.empty() && panel &&
         GameProps::GetWeeeklyReward(coins, gems, place)) {
         panel->Init(coins, gems, 0, 0);
-        panel->SetRank(place);
+        ShowPlace(*panel, place);
     }
     OfferTutorialOrFreeLoot();
 }
