@@ -10,6 +10,7 @@
 #include "core/SoundManager.h"
 #include "core/UiLayout.h"
 #include "match/MultiplayerConnector.h"
+#include "menus/CharacterPreview.h"
 #include "menus/CreateScrollList.h"
 #include "menus/MainMenuController.h"
 #include "menus/MenuWidgets.h"
@@ -353,6 +354,7 @@ void BuildMainMenuScene() {
     auto* menu = root->AddComponent<MainMenuController>();
     Ref<Menu> ref(menu);
     MultiplayerConnector::CreateInstance();
+    BuildCharacterPreview(camera, *menu);
 
     GameObject* canvas = MakeCanvas("Canvas");
     rewards::BuildLevelBadge(canvas, {24, -20});

@@ -44,6 +44,21 @@ TEST_F(MainMenuTest, EntryBringsUpTheServicesAndDressesTheProfilePanel) {
     EXPECT_EQ(IC::m_PlayerData->m_FlagID, ItemContainer::kDefaultFlag);
     EXPECT_EQ(GameProps::m_LastMapName, "MainMenu");
     EXPECT_FALSE(GameProps::m_InstantPUBG);
+    // The equipped models on show: the primary 12 and the backup 1; a short list leaves the
+    // other classes empty.
+    engine::Transform& classes = menu->m_CurrentWeapons->transform();
+    ASSERT_EQ(classes.ChildCount(), 5);
+    auto shown = [&](int c) {
+        std::vector<std::string> on;
+        for (engine::Transform* m : classes.GetChild(c)->Children())
+            if (m->gameObject().ActiveSelf()) on.push_back(m->gameObject().Name());
+        return on;
+    };
+    EXPECT_EQ(shown(0), std::vector<std::string>{"12"});
+    EXPECT_EQ(shown(1), std::vector<std::string>{"1"});
+    EXPECT_TRUE(shown(2).empty());
+    EXPECT_EQ(menu->m_3DFlagRenderer->material().mainTexture,
+              ItemContainer::m_Instance->GetFlag()[ItemContainer::kDefaultFlag]);
     world.Step(3);
     ASSERT_NE(TimeBaseItemsController::instance, nullptr);
     EXPECT_EQ(TimeBaseItemsController::instance->m_ServerTime, "2026-12-26 10:00:00")

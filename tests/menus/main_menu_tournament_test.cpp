@@ -84,8 +84,8 @@ TEST_F(Tournament, WithoutAPrizeTheTutorialThenTheFreeBoxIsOffered) {
         int freeLoot;
         bool tutorial, loot;
     };
-    for (const Case c : {Case{false, 1, true, false}, Case{true, 1, false, true},
-                         Case{true, 0, false, false}}) {
+    for (const Case c :
+         {Case{false, 1, true, false}, Case{true, 1, false, true}, Case{true, 0, false, false}}) {
         IC::LoadDefaultPlayer();
         IC::m_PlayerData->m_HasPlayedTutorial = c.played;
         IC::m_PlayerData->m_FreeLootOffer = c.freeLoot;
@@ -137,8 +137,8 @@ TEST_F(Tournament, TheBoardListsOthersAndThePlayersOwnScore) {
     engine::GameObject* board = menu->m_MonthlyBoard.Get();
     ASSERT_TRUE(board->ActiveSelf());
     EXPECT_TRUE(board->transform().GetChild(5)->gameObject().ActiveSelf()) << "waiting";
-    menu->ShowMonthlyUsers({Row("<b>Ann</b>", "ann", 90), Row("Me", "me", 40),
-                            Row("Me", "me", 40)});
+    menu->ShowMonthlyUsers(
+        {Row("<b>Ann</b>", "ann", 90), Row("Me", "me", 40), Row("Me", "me", 40)});
     EXPECT_FALSE(board->transform().GetChild(5)->gameObject().ActiveSelf());
     EXPECT_EQ(TextAt(board, 8), "<color=white>Your Points:</color> 40");
     world.Step();
