@@ -414,7 +414,9 @@ void MainMenuController::UpdateOrGetNewUser(bool getOldUser) {
         store::Prefs::SetString(UsersController::kFBIDKey, m_FBID);
         store::Prefs::Save();
         HideFBButton();
-        script::Events::Log("account", {{"choice", "server"}});
+        script::Events::Log("account", {{"choice", "server"},
+                                        {"coins", InventoryController::CoinBalance},
+                                        {"gems", InventoryController::GemBalance}});
         m_Leaving = true;
         engine::SceneManager::LoadScene(SceneName::Connection);
         return;

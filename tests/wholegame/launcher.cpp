@@ -151,6 +151,12 @@ std::pair<int, std::string> Launcher::RunToEnd(const std::vector<std::string>& a
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(log)};
 }
 
+std::pair<int, std::string> Launcher::RunHost(const std::vector<std::string>& args) {
+    std::vector<std::string> all = {m_GameHost, "--db", m_Db};
+    all.insert(all.end(), args.begin(), args.end());
+    return RunToEnd(all);
+}
+
 std::pair<int, std::string> Launcher::RunGame(const std::vector<std::string>& args) {
     std::vector<std::string> all = {m_Game};
     all.insert(all.end(), args.begin(), args.end());
@@ -158,8 +164,10 @@ std::pair<int, std::string> Launcher::RunGame(const std::vector<std::string>& ar
 }
 
 bool Launcher::StartServers(std::string* error) {
-    m_Host = Spawn({m_GameHost, "--port", "0", "--db", m_Db, "--content", m_Content},
-                   m_Root + "/gamehost.log");
+    std::vector<std::string> host = {m_GameHost, "--port",    "0",      "--db",
+                                     m_Db,       "--content", m_Content};
+    host.insert(host.end(), hostOptions.begin(), hostOptions.end());
+    m_Host = Spawn(host, m_Root + "/gamehost.log");
     m_HostPort = m_Host.pid > 0 ? WaitForPort(m_Host.pid, m_Host.logPath, "serving on") : 0;
     m_Rooms = Spawn({m_RoomServer, "--host", "127.0.0.1", "--port", "0"}, m_Root + "/rooms.log");
     m_RoomPort =

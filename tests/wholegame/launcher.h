@@ -51,6 +51,9 @@ public:
     // Empty when every binary is there, else what is missing (the test skips).
     std::string Missing() const;
 
+    // Extra gamehost options for StartServers (e.g. {"--online-window", "1"}).
+    std::vector<std::string> hostOptions;
+
     // Both servers up on free ports; false (with a reason) when one does not come up.
     bool StartServers(std::string* error);
     // Stops the data host (nothing listens on its port afterwards).
@@ -63,6 +66,10 @@ public:
     std::chrono::duration<double> Run(std::chrono::duration<double> limit);
     const ClientResult& Client(int i) const { return m_Results.at(i); }
     int ClientCount() const { return static_cast<int>(m_Results.size()); }
+
+    // Runs a gamehost operator command on this run's data (`prize monthly ID TEXT`, ...), to
+    // its end: exit code and output.
+    std::pair<int, std::string> RunHost(const std::vector<std::string>& args);
 
     // Runs the game binary with these arguments alone, to its end: exit code and output.
     std::pair<int, std::string> RunGame(const std::vector<std::string>& args);
