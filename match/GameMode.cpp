@@ -4,6 +4,7 @@
 
 #include "core/GameProps.h"
 #include "core/ProcessReset.h"
+#include "core/PropertyCounter.h"
 #include "match/GM_CTF.h"
 #include "match/GM_DM.h"
 #include "match/GM_PUBG.h"
@@ -95,10 +96,8 @@ void GameMode::IncreaseTeamScore(Team team) {
     if (!props || (team != Team::Red && team != Team::Blue)) return;
     const RoomKey<int32_t>& key =
         team == Team::Red ? RoomProperty::RedScore : RoomProperty::BlueScore;
-    std::optional<int32_t> current = key.Read(*props);
-    net::Hashtable write;
-    key.Write(write, current ? *current + 1 : 1);
-    net::Network::GetClient().SetRoomProperties(write);
+    // Victims' clients score at once: a compare-and-set that retries, so no point is lost.
+    PropertyCounter::Raise(0, key.Name(), 1);
 }
 
 void GameMode::TimedSetup(float& totalRoundTime) {

@@ -208,6 +208,7 @@ void NetPlayer::BindRpcs(net::RpcTable& table) {
     table.Add("PlayJumpUp", &NetPlayer::PlayJumpUp, net::SentBy::Owner);
     table.Add("PlayJumpDown", &NetPlayer::PlayJumpDown, net::SentBy::Owner);
     table.Add("ChatTextRecived", &NetPlayer::ChatTextRecived, net::SentBy::Owner);
+    BindCombatRpcs(table);
 }
 
 void NetPlayer::Awake() {
@@ -228,6 +229,7 @@ void NetPlayer::OwnerCreated() {
             r->material().mainTexture = items->GetPlayerSkin().mainTexture;
     }
     m_Health = 125;
+    SetArmorBoost();
     SetKillCount(0);
     SetFlagCaptureCount(0);
     SetPointCount(0);

@@ -7,8 +7,10 @@
 //
 // Every look-only call comes from the view's owner; the dispatcher drops the rest.
 #include <cstdint>
+#include <map>
 #include <string>
 
+#include "platform/engine/math.h"
 #include "platform/net/network_view.h"
 
 class PlayerController;
@@ -92,6 +94,43 @@ public:
     // Once a second on the owner's copy: the plates of the own side's players.
     void SetOtherPlayerNames();
 
+    // --- combat (NetPlayer_Combat.cpp) ---
+    // Damage crosses the wire in hundredths; more than this in one call is no honest shot.
+    static constexpr int kMaxDamage = 10 * 100 * 500;
+    // Seconds after a hit within which the victim's client may credit this client's kill.
+    static constexpr double kCreditWindow = 5.0;
+    static constexpr int kProtectionBlinks = 29;
+    static constexpr float kBlinkStep = 0.1f;
+    static constexpr int kKillPoints = 15, kHeadShotPoints = 25, kMaxStreakBonus = 8;
+    static constexpr float kMaxHealth = 125, kMaxArmor = 100;
+
+    void TakeDamage(int32_t damage, int32_t ID, uint8_t weaponID, uint8_t isHeadShot,
+                    const net::MessageInfo& info);
+    // The owner's own damage (the zone): no sender to check.
+    void ApplyDamage(int damage, int ID, uint8_t weaponID, uint8_t isHeadShot);
+    void OnHealthChanged(int32_t killerID, uint8_t weaponID, uint8_t isHeadShot);
+    void SetKillerToUI(net::ByteArray killer, net::ByteArray victim, uint8_t weaponID,
+                       int32_t killerID, uint8_t killerTeam, uint8_t isHeadShot, int16_t killerFlag,
+                       int16_t victimFlag, const net::MessageInfo& info);
+    void HitEffect();
+    void OnRespawn();
+    void OnAmmo(net::ByteArray name);
+    void OnHeal(net::ByteArray name);
+    void OnArmor(net::ByteArray name);
+    void FlagCapture(uint8_t point);
+    void OnKilledPlayer();
+    void SetVisibility(bool visible);
+    void Respawn();
+    void SetArmorBoost();
+    void SendKillPickup(const std::string& _ItemName, int _Type);
+    // This client's shot hit `victimActor`'s player: its client may credit the kill.
+    void NoteHit(int victimActor);
+    // Radians: behind 0, right +pi/2, left -pi/2, in front pi.
+    static float AngleOffAroundAxis(engine::Vector3 v, engine::Vector3 _forward,
+                                    engine::Vector3 axis);
+    // Streak bonus of the `killsThisLife`-th kill of a life.
+    static int StreakBonus(int killsThisLife);
+
     // The body's animator state for the streamed values.
     static std::string BodyState(float speed, bool firing, bool reloading, bool grounded,
                                  bool alive);
@@ -110,6 +149,19 @@ protected:
     void BindMethods(engine::MethodTable& table) override;
 
 private:
+    engine::Routine Teleport(std::string ownerName, int WeaponID, std::string _Rank, int _KillCount,
+                             int _DeathCount, int _Flag, bool _IsZone);
+    engine::Routine Blink(int _Count);
+    void BindCombatRpcs(net::RpcTable& table);
+    bool OnKillDrop(const net::ByteArray& name, const char* call);
+    void CreditKill(uint8_t weaponID, uint8_t isHeadShot);
+    void Died(int killerID, uint8_t weaponID, uint8_t isHeadShot);
+
+    // The actors this client's shots hit, with the server time of the last hit.
+    std::map<int, double> m_HitActors;
+    int m_BlinkRun = 0;
+    int m_DeathKillerWeapon = 0;
+
     void OwnerCreated();
     void OwnerUpdate();
     void RemoteUpdate();

@@ -108,6 +108,7 @@ void PlayerCanvasController::BindMethods(engine::MethodTable& table) {
     table.Add("ClearWeaponInfo", &PlayerCanvasController::ClearWeaponInfo);
     table.Add("RefreshMates", &PlayerCanvasController::RefreshMates);
     table.Add("FocusChat", &PlayerCanvasController::FocusChat);
+    table.Add("AutoRespawn", &PlayerCanvasController::AutoRespawn);
     table.AddRoutine("SetKillerPoint", &PlayerCanvasController::SetKillerPoint);
     table.AddRoutine("HideKillCountInfo", &PlayerCanvasController::HideKillCountInfo);
     table.AddRoutine("HideHitDir", &PlayerCanvasController::HideHitDir);

@@ -79,6 +79,11 @@ public:
     void ShowHit() override;
     void ShowEnemyHit() override;
     void PlayUISphereResize(int stage) override;
+    // The death screen (PlayerCanvasController_Death.cpp); outside the battle royale it
+    // counts the respawn down.
+    void ShowDieMenu(const std::string& killer, int weaponId, const std::string& rank, int kills,
+                     int deaths, int flag, bool isZone) override;
+    void AutoRespawn();
     engine::Color RedTeamColor() const override;
     engine::Color BlueTeamColor() const override;
 

@@ -200,7 +200,7 @@ void PlayerController::Update() {
     if (!TouchInput()) CheckInput();
     ApplyZoom();
     if (m_IsFireButtonDown && m_Owner && m_Owner->m_IsVisible) {
-        if (m_WeaponController && m_Camera) m_WeaponController->Fire(&m_Camera->transform());
+        Fire();
     } else if (WeaponBase* w = CurrentWeapon()) {
         w->m_CurrentSpread = std::max(0.0f, w->m_CurrentSpread - engine::Time::DeltaTime());
     }

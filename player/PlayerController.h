@@ -78,6 +78,19 @@ public:
     void GetInput(float& speed);
     void CheckInput();
 
+    // --- firing (PlayerController_Fire.cpp) ---
+    static constexpr const char* kSafeZone = "Killer_Sphere";
+    static constexpr float kZoneDamagePerStage = 1.5f;
+    // The zone's stage; the battle royale sets it while its zone shrinks.
+    static inline int s_KillerSphereStage = 0;
+    // The grenade is thrown; any other weapon that shoots casts its rays.
+    void Fire();
+    void DoTrace(engine::Transform* fireFrom);
+    void SpawnHitDecal(engine::Vector3 _hit, engine::Vector3 _normal);
+    void KillingMeSoftly();
+    void OnTriggerEnter(engine::Collider* other) override;
+    void OnTriggerExit(engine::Collider* other) override;
+
     // WeaponHolder
     void SetZoom(bool isZoom) override { m_isZoom = isZoom; }
     WeaponHud* Hud() const override;
@@ -87,6 +100,9 @@ public:
     void Awake() override;
     void Update() override;
     void OnDestroy() override;
+
+protected:
+    void BindMethods(engine::MethodTable& table) override;
 
 private:
     // The HUD this copy made; it may go first (a scene change), and then is not called.

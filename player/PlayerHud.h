@@ -59,6 +59,10 @@ public:
     virtual void ShowEnemyHit() = 0;
     // The battle royale's zone reached a new stage: the map's zone icon shrinks to it.
     virtual void PlayUISphereResize(int stage) = 0;
+    // The death screen with the killer's name, weapon, rank, kills, deaths and flag; the
+    // zone variant when `isZone`. Outside the battle royale it counts the respawn down.
+    virtual void ShowDieMenu(const std::string& killer, int weaponId, const std::string& rank,
+                             int kills, int deaths, int flag, bool isZone) = 0;
 
     virtual engine::Color RedTeamColor() const = 0;
     virtual engine::Color BlueTeamColor() const = 0;

@@ -5,8 +5,11 @@
 #include "platform/audio/audio_listener.h"
 #include "platform/net/network_transform.h"
 #include "platform/physics/character_controller.h"
+#include "platform/physics/physics.h"
 #include "platform/render/figure_builder.h"
 #include "platform/ui/graphic.h"
+#include "player/HitCollider.h"
+#include "player/HitEffects.h"
 #include "player/MouseLook.h"
 #include "player/NetPlayer.h"
 #include "player/PlayerCanvasController.h"
@@ -86,6 +89,7 @@ void ThirdPerson(GameObject& root, PlayerController& pc) {
     for (const char* p : {"IsReloading", "IsFiring"}) anim->SetBool(p, false);
     anim->SetInteger("WeaponType", 0);
     pc.m_ThirdPersonAnim = anim;
+    HitCollider::AddHitBoxes(*figure, pc);
 
     // The plate: second child of the figure's parent, above the head.
     Transform* platePoint =
@@ -136,11 +140,15 @@ void ThirdPerson(GameObject& root, PlayerController& pc) {
 void PlayerRig::RegisterTemplates() {
     engine::Templates::Register(kTemplateName, [] { return Build(); });
     PlayerCanvasController::RegisterTemplate();
+    HitEffects::RegisterTemplates();
 }
 
 GameObject* PlayerRig::Build() {
     GameObject* root = GameObject::Create(kTemplateName);
     root->SetTag(kTag);
+    // Shots pass the capsule and meet the hit boxes; the capsule walks through them.
+    root->SetLayer(engine::Layers::CharController);
+    engine::Physics::IgnoreLayerCollision(engine::Layers::CharController, engine::Layers::Char);
     auto* view = root->AddComponent<net::NetworkView>();
     auto* capsule = root->AddComponent<engine::CharacterController>();
     capsule->SetHeight(1.8f);
@@ -162,6 +170,8 @@ GameObject* PlayerRig::Build() {
     pc->m_FootSteps = Clips("FootStep_", 4);
     pc->m_JumpSound = Clips("Jump_", 2);
     pc->m_HitSounds = Clips("Hit_", 2);
+    pc->m_HitDecal = HitEffects::kHitDecal;
+    pc->m_DeadPlayer = HitEffects::kDeadPlayer;
     pc->m_AirDropSource->clip = audio::AudioClips::Get("AirDrop");
     pc->m_AirDropSource->loop = true;
 

@@ -140,6 +140,13 @@ struct Body {
     float distance = 0;
 };
 
+// The middle of a body's capsule, else its object's position.
+Vector3 AimPoint(engine::GameObject& body) {
+    if (auto* capsule = body.GetComponent<engine::CharacterController>())
+        return body.transform().TransformPoint(capsule->Center());
+    return body.transform().Position();
+}
+
 // Other players' bodies the camera has a clear line to; `actor` 0 takes any.
 std::vector<Body> BodiesInSight(Vector3 eye, int actor) {
     std::vector<Body> out;
@@ -147,7 +154,7 @@ std::vector<Body> BodiesInSight(Vector3 eye, int actor) {
         auto* view = go->GetComponentInParent<net::NetworkView>();
         if (!view || view->IsMine()) continue;
         if (actor != 0 && view->OwnerActorNr() != actor) continue;
-        const Vector3 to = go->transform().Position() - eye;
+        const Vector3 to = AimPoint(*go) - eye;
         const float distance = to.Magnitude();
         if (distance <= 0) continue;
         bool clear = true;
@@ -554,7 +561,7 @@ bool ScriptRunner::RunTurn(Command& c) {
                             : std::string("no other player is in sight"));
             return false;
         }
-        const Vector2 want = Angles(bodies.front().object->transform().Position() - eye);
+        const Vector2 want = Angles(AimPoint(*bodies.front().object) - eye);
         errYaw = WrapDegrees(want.x - view.x);
         errPitch = want.y - view.y;
         if (now - p.started > kAimSeconds &&

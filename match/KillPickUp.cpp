@@ -1,0 +1,5 @@
+#include "match/KillPickUp.h"
+
+void KillPickUp::Picked() {
+    engine::Object::Destroy(&gameObject());
+}
