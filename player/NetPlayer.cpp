@@ -229,7 +229,6 @@ void NetPlayer::OwnerCreated() {
             r->material().mainTexture = items->GetPlayerSkin().mainTexture;
     }
     m_Health = 125;
-    SetArmorBoost();
     SetKillCount(0);
     SetFlagCaptureCount(0);
     SetPointCount(0);

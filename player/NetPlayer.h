@@ -121,7 +121,6 @@ public:
     void OnKilledPlayer();
     void SetVisibility(bool visible);
     void Respawn();
-    void SetArmorBoost();
     void SendKillPickup(const std::string& _ItemName, int _Type);
     // This client's shot hit `victimActor`'s player: its client may credit the kill.
     void NoteHit(int victimActor);

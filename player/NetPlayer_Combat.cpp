@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 
 #include "core/GameProps.h"
 #include "core/GameServicesController.h"
@@ -23,6 +24,7 @@
 #include "player/PlayerHud.h"
 #include "player/WeaponBase.h"
 #include "player/WeaponController.h"
+#include "rewards/MissionsController.h"
 
 namespace {
 
@@ -77,6 +79,15 @@ void CountStat(AchievementType type) {
     ++stats[i];
     if (GameServicesController* g = GameServicesController::instance)
         g->CheckForAchievments(type, stats[i]);
+}
+
+void CountMission(int kind, std::optional<int> type = std::nullopt) {
+    MissionsController* m = MissionsController::instance;
+    if (!m) return;
+    if (type)
+        m->UpdateMission(kind, *type);
+    else
+        m->UpdateMission(kind);
 }
 
 bool SoundEffectsOn() {
@@ -333,10 +344,13 @@ void NetPlayer::CreditKill(uint8_t weaponID, uint8_t isHeadShot) {
     int points = kKillPoints;
     if (isHeadShot) {
         CountStat(AchievementType::headshot);
+        CountMission(MissionsController::kHeadShot);
         points = kHeadShotPoints;
     }
     PropertyCounter::Raise(OwnerActor(), PointCountProperty, points + bonus);
     if (hud) hud->SetPointToUI(points, bonus, isHeadShot != 0, false);
+    CountMission(MissionsController::kKill);
+    CountMission(MissionsController::kWeaponKill, weaponID);
     CountStat(AchievementType::killCount);
     WeaponController* wc = PC ? PC->m_WeaponController : nullptr;
     if (WeaponBase* w = wc ? wc->Weapon(weaponID) : nullptr)
@@ -403,17 +417,6 @@ void NetPlayer::SetVisibility(bool visible) {
     }
 }
 
-void NetPlayer::SetArmorBoost() {
-    m_Armor = 0;
-    auto& profile = InventoryController::m_PlayerData;
-    if (!profile) return;
-    const std::vector<std::string>& active = profile->GetBoostActivateTime();
-    const std::vector<Boost>& boosts = InventoryController::m_Boosts;
-    for (size_t i = 0; i < 2; ++i)
-        if (i < active.size() && !active[i].empty() && i < boosts.size())
-            m_Armor += static_cast<float>(boosts[i].m_BoostCount);
-}
-
 // --- pickups and captures -------------------------------------------------------------------
 
 void NetPlayer::SendKillPickup(const std::string& _ItemName, int _Type) {
@@ -439,12 +442,14 @@ bool NetPlayer::OnKillDrop(const net::ByteArray& name, const char* call) {
 void NetPlayer::OnAmmo(net::ByteArray name) {
     if (!OnKillDrop(name, "OnAmmo") || !IsMine()) return;
     CountStat(AchievementType::ammo);
+    CountMission(MissionsController::kKillDropPickUp, 2);
     if (PC) PC->AddAmmo();
 }
 
 void NetPlayer::OnHeal(net::ByteArray name) {
     if (!OnKillDrop(name, "OnHeal") || !IsMine()) return;
     CountStat(AchievementType::medkit);
+    CountMission(MissionsController::kKillDropPickUp, 0);
     const auto& drops = InventoryController::m_PickUp;
     const float bonus = drops.empty() ? 0 : static_cast<float>(drops[0].m_BonusAmount);
     m_Health = std::clamp(m_Health + bonus, 0.0f, kMaxHealth);
@@ -453,6 +458,7 @@ void NetPlayer::OnHeal(net::ByteArray name) {
 void NetPlayer::OnArmor(net::ByteArray name) {
     if (!OnKillDrop(name, "OnArmor") || !IsMine()) return;
     CountStat(AchievementType::armor);
+    CountMission(MissionsController::kKillDropPickUp, 1);
     const auto& drops = InventoryController::m_PickUp;
     const float bonus = drops.size() < 3 ? 0 : static_cast<float>(drops[2].m_BonusAmount);
     m_Armor = std::clamp(m_Armor + bonus, 0.0f, kMaxArmor);
@@ -461,4 +467,5 @@ void NetPlayer::OnArmor(net::ByteArray name) {
 void NetPlayer::FlagCapture(uint8_t point) {
     if (!IsMine()) return;
     if (PlayerHud* hud = Hud()) hud->SetPointToUI(point, 0, false, true);
+    CountMission(MissionsController::kFlagCapture);
 }

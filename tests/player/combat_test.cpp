@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/DailyMission.h"
 #include "core/PropertyCounter.h"
 #include "match/KillPickUp.h"
 #include "platform/physics/physics.h"
@@ -12,6 +13,7 @@
 #include "player/HitEffects.h"
 #include "player/WeaponBase.h"
 #include "player/WeaponController.h"
+#include "rewards/MissionsController.h"
 #include "tests/player/player_fixture.h"
 
 namespace playertest {
@@ -342,6 +344,46 @@ TEST_F(CombatTest, RespawnAndDeathCallsFromAnotherPlayerAreDropped) {
     me->networkView()->RPC("FlagCapture", net::RpcTarget::All, uint8_t(15));
     ASSERT_EQ(HudOf(me).m_Points.size(), 1u);
     EXPECT_EQ(HudOf(me).m_Points[0], 15);
+}
+
+TEST_F(CombatTest, KillsHeadShotsPickupsAndCapturesCountIntoTheMissions) {
+    Duel();
+    auto mission = [](int kind, int type) {
+        Mission m;
+        m.ID = kind;
+        m.Type = type;
+        m.m_CompleteAmount = 100;
+        DailyMission d;
+        d.CurrentMission = m;
+        return d;
+    };
+    Profile().m_DailyMission = std::vector<DailyMission>{
+        mission(MissionsController::kKill, 0), mission(MissionsController::kHeadShot, 0),
+        mission(MissionsController::kWeaponKill, 3)};
+    ASSERT_NE(MissionsController::Instance(), nullptr);
+    auto count = [&](size_t slot) { return (*Profile().m_DailyMission)[slot].m_CompleteAmount; };
+    me->NoteHit(BobActor());
+    BobKilledByMe(3, 1);
+    me->NoteHit(BobActor());
+    BobKilledByMe(0, 0);
+    world.StepSeconds(NetPlayer::kCreditWindow + 1);
+    BobKilledByMe(3, 0);  // not hit lately: no credit, no count
+    EXPECT_FLOAT_EQ(count(0), 2);
+    EXPECT_FLOAT_EQ(count(1), 1);
+    EXPECT_FLOAT_EQ(count(2), 1);
+    Profile().m_DailyMission =
+        std::vector<DailyMission>{mission(MissionsController::kKillDropPickUp, 0),
+                                  mission(MissionsController::kKillDropPickUp, 1),
+                                  mission(MissionsController::kFlagCapture, 0)};
+    engine::GameObject::Create("7_0")->AddComponent<KillPickUp>();
+    engine::GameObject::Create("7_1")->AddComponent<KillPickUp>();
+    me->SendKillPickup("7_0", 1);
+    me->SendKillPickup("7_1", 2);
+    me->SendKillPickup("7_9", 2);  // gone: no count
+    me->networkView()->RPC("FlagCapture", net::RpcTarget::All, uint8_t(15));
+    EXPECT_FLOAT_EQ(count(0), 1);
+    EXPECT_FLOAT_EQ(count(1), 1);
+    EXPECT_FLOAT_EQ(count(2), 1);
 }
 
 // --- kill drops -----------------------------------------------------------------------------

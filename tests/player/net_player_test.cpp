@@ -276,7 +276,10 @@ TEST_F(PlayerTest, AScriptAimsTheOwnViewAtAnotherPlayersBodyByItsActor) {
     runner.Stop();
     EXPECT_FALSE(runner.ExitCode().has_value());
     const engine::Transform& eye = PC(me).m_Camera->transform();
-    const Vector3 to = (other->transform().Position() - eye.Position()).Normalized();
+    // Onto the middle of the body, where a shot meets its hit boxes.
+    const Vector3 middle =
+        other->transform().TransformPoint(PC(other).m_CharacterController->Center());
+    const Vector3 to = (middle - eye.Position()).Normalized();
     EXPECT_GT(Vector3::Dot(eye.Forward(), to), 0.999f);
 }
 
