@@ -476,7 +476,8 @@ void PlayerCanvasController::Respawn() {
     CancelInvoke("AutoRespawn");
     m_AutoSpawnTimer = kAutoSpawnTime;
     PlayClick();
-    if (PC && Own()) PC->Respawn();
+    // The player's own respawn: every copy shows it and the controller resets with it.
+    if (NetPlayer* own = PC ? Own() : nullptr) own->Respawn();
     if (MoveJoystick) MoveJoystick->Release();
 }
 
@@ -489,7 +490,7 @@ void PlayerCanvasController::ChangeTeam() {
     const Team next = own->TeamMember() == static_cast<int>(Team::Blue) ? Team::Red : Team::Blue;
     own->SetTeamMember(static_cast<int>(next));
     if (!IsWeeklyOrRambo()) ChangeWeaponButton(m_FirstWeaponButton);
-    if (PC) PC->Respawn();
+    if (PC) own->Respawn();
     if (MoveJoystick) MoveJoystick->Init();
     if (GameMode* mode = Mode()) {
         if (engine::Transform* point = mode->GetSpawnPoint(next)) {

@@ -3,8 +3,8 @@
 #include "player/PlayerCanvasController.h"
 #include "player/UIContainer.h"
 
-void PlayerCanvasController::ShowDieMenu(const std::string&, int, const std::string&, int, int,
-                                         int, bool) {
+void PlayerCanvasController::ShowDieMenu(const std::string&, int, const std::string&, int, int, int,
+                                         bool) {
     if (m_UI && m_UI->m_KillPanel) m_UI->m_KillPanel->SetActive(true);
     GameMode* mode = GameModeManager::CurrentGamemode();
     if (mode && mode->GetGamemodeType() == GameType::PUBG) return;

@@ -11,6 +11,7 @@
 #include "platform/physics/physics.h"
 #include "player/HitCollider.h"
 #include "player/HitEffects.h"
+#include "player/UIContainer.h"
 #include "player/WeaponBase.h"
 #include "player/WeaponController.h"
 #include "rewards/MissionsController.h"
@@ -70,6 +71,17 @@ protected:
     void Settle() {
         ASSERT_TRUE(StepUntil([] { return PropertyCounter::Pending() == 0; }));
     }
+
+    UIContainer& UI() { return *HudOf(me).m_UI; }
+    // The point pop-up's text, empty while it is hidden.
+    std::string PointText() {
+        engine::GameObject* pop = UI().m_KillPoint;
+        if (!pop || !pop->ActiveSelf()) return {};
+        auto* t = pop->transform().Children()[3]->gameObject().GetComponent<ui::Text>();
+        return t ? t->text : std::string();
+    }
+    size_t Feed() const { return Of("feed").size(); }
+    bool EnemyHitShown() { return UI().m_HitEnemy && UI().m_HitEnemy->ActiveSelf(); }
 
     NetPlayer* me = nullptr;
     net::ScriptedPeer* bob = nullptr;
@@ -140,8 +152,9 @@ TEST_F(CombatTest, OnlyTheOwnCopyTakesDamageAndTheHitDirectionIsShown) {
     const float want =
         NetPlayer::AngleOffAroundAxis(v.Normalized(), f.Normalized(), Vector3(0, 1, 0)) *
         57.295776f;
-    EXPECT_NEAR(HudOf(me).m_HitDir, want, 1.0f) << "towards Bob";
-    EXPECT_EQ(HudOf(me).m_Hits, 1);
+    const float shown = UI().m_HitDir->transform().LocalEulerAngles().z;
+    EXPECT_NEAR(std::remainder(shown - want, 360.0f), 0, 1.0f) << "towards Bob";
+    EXPECT_TRUE(UI().m_HitDir->ActiveSelf());
 }
 
 TEST(CombatAngle, BehindIsZeroRightIsPlusNinetyFrontIsOneEighty) {
@@ -212,7 +225,7 @@ TEST_F(CombatTest, KillPointsGrowWithTheStreakAndHeadShots) {
     EXPECT_EQ(me->m_KillCountPerLife, 10);
     EXPECT_EQ(Profile().GetPlayerStats()[static_cast<size_t>(AchievementType::headshot)], 1);
     EXPECT_EQ(Profile().GetPlayerStats()[static_cast<size_t>(AchievementType::killCount)], 10);
-    EXPECT_EQ(HudOf(me).m_KillFeed.size(), 10u);
+    EXPECT_EQ(Feed(), 10u);
     for (int k : {1, 2, 3, 9, 10}) EXPECT_EQ(NetPlayer::StreakBonus(k), std::min(k - 1, 8));
 }
 
@@ -224,14 +237,14 @@ TEST_F(CombatTest, CreditComesOnlyFromAPlayerThisClientHitLatelyAndWhoReallyDied
     world.StepSeconds(NetPlayer::kCreditWindow + 1);
     BobKilledByMe();
     EXPECT_EQ(me->PointCount(), 0) << "hit too long ago";
-    EXPECT_EQ(HudOf(me).m_KillFeed.size(), 2u) << "the deaths still show";
+    EXPECT_EQ(Feed(), 2u) << "the deaths still show";
     // Alive Bob naming himself the killer, or the own player: no credit, no line.
     me->NoteHit(BobActor());
     Send(*bob, ViewOf(me), "SetKillerToUI", Credit("Bob", "Bob", 0, bobView, 0));
     Send(*bob, ViewOf(me), "SetKillerToUI", Credit("Me", "Bob", 0, ViewOf(me), 1));
     Settle();
     EXPECT_EQ(me->PointCount(), 0);
-    EXPECT_EQ(HudOf(me).m_KillFeed.size(), 2u);
+    EXPECT_EQ(Feed(), 2u);
     EXPECT_EQ(Of("kill").size(), 2u);
 }
 
@@ -247,7 +260,7 @@ TEST_F(CombatTest, AZoneDeathCreditsNobodyButStillShowsInTheFeed) {
     EXPECT_EQ(me->DeathCount(), 1);
     ASSERT_EQ(Of("kill").size(), 1u);
     EXPECT_EQ(Of("kill")[0]["killer"], MyActor());
-    EXPECT_EQ(HudOf(me).m_KillFeed.size(), 1u);
+    EXPECT_EQ(Feed(), 1u);
 }
 
 TEST_F(CombatTest, AKillerWhoLeftGetsNothingButTheDeathCounts) {
@@ -339,11 +352,10 @@ TEST_F(CombatTest, RespawnAndDeathCallsFromAnotherPlayerAreDropped) {
     Send(eve, ViewOf(me), "FlagCapture", {Value(uint8_t(15))});
     EXPECT_TRUE(me->m_IsVisible);
     EXPECT_FALSE(PC(me).m_IsProtected);
-    EXPECT_TRUE(HudOf(me).m_Points.empty());
+    EXPECT_EQ(PointText(), "");
     // The master (this client) may tell of a capture.
     me->networkView()->RPC("FlagCapture", net::RpcTarget::All, uint8_t(15));
-    ASSERT_EQ(HudOf(me).m_Points.size(), 1u);
-    EXPECT_EQ(HudOf(me).m_Points[0], 15);
+    EXPECT_EQ(PointText(), "15 Points");
 }
 
 TEST_F(CombatTest, KillsHeadShotsPickupsAndCapturesCountIntoTheMissions) {
@@ -475,7 +487,7 @@ TEST_F(ShotTest, AHeadShotAddsTheHeadShotDamageAndTheBodyDoesNot) {
     EXPECT_EQ(*d[1].args[3].Get<uint8_t>(), 0);
     EXPECT_EQ(*d[2].args[1].Get<int32_t>(), ViewOf(me));
     EXPECT_EQ(d[0].viewId, bobView);
-    EXPECT_EQ(HudOf(me).m_EnemyHits, 3);
+    EXPECT_TRUE(EnemyHitShown());
     EXPECT_NE(engine::GameObject::Find(HitEffects::kBloodPuff), nullptr);
 }
 
@@ -490,7 +502,7 @@ TEST_F(ShotTest, ATeamMateADeadOrAProtectedPlayer) {
     PC(bobPlayer).m_IsProtected = true;
     PC(me).DoTrace(AimAt("Body_jnt"));
     ASSERT_TRUE(StepUntil([&] { return Damages().size() == 1; })) << "only the enemy";
-    EXPECT_EQ(HudOf(me).m_EnemyHits, 0) << "no marker on a protected player";
+    EXPECT_FALSE(EnemyHitShown()) << "no marker on a protected player";
     bobPlayer->m_Health = 0;
     PC(bobPlayer).m_IsProtected = false;
     PC(me).DoTrace(AimAt("Body_jnt"));
