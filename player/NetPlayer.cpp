@@ -11,6 +11,7 @@
 #include "match/PlayerSpawner.h"
 #include "platform/engine/engine.h"
 #include "platform/net/network.h"
+#include "platform/render/figure_builder.h"
 #include "platform/script/events.h"
 #include "platform/ui/graphic.h"
 #include "player/PlayerController.h"
@@ -314,6 +315,30 @@ void NetPlayer::OwnerUpdate() {
             hud->ShowPUBGWinPanel();
         }
     }
+}
+
+engine::Transform* NetPlayer::AimJoint(size_t i) {
+    if (!m_AimJointsFound && PC && PC->m_ThirdPersonAnim) {
+        m_AimJointsFound = true;
+        engine::GameObject& figure = PC->m_ThirdPersonAnim->gameObject();
+        const char* names[] = {"Head", "UpperArm_L", "UpperArm_R"};
+        for (size_t j = 0; j < 3; ++j)
+            m_AimJoints[j] = render::FigureBuilder::Find(figure, names[j]);
+    }
+    return m_AimJoints[i];
+}
+
+void NetPlayer::LateUpdate() {
+    if (IsMine() || !PC || !PC->m_ThirdPersonAnim || !PC->m_ThirdPersonAnim->IsInitialized() ||
+        !m_IsVisible)
+        return;
+    const float aim = std::clamp(PC->m_ThirdPersonAnim->GetFloat("AimAngle"), -90.0f, 90.0f);
+    // Looking up is a negative turn about the joint's x; the head takes part of it.
+    const float share[] = {0.6f, 1.0f, 1.0f};
+    for (size_t i = 0; i < 3; ++i)
+        if (engine::Transform* j = AimJoint(i))
+            j->SetLocalRotation(j->LocalRotation() *
+                                engine::Quaternion::Euler(-aim * share[i], 0, 0));
 }
 
 void NetPlayer::RemoteUpdate() {

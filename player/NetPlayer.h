@@ -140,6 +140,8 @@ public:
     void Awake() override;
     void Start() override;
     void Update() override;
+    // Other copies: the head and arms follow the blended aim over the animator's pose.
+    void LateUpdate() override;
     void OnDestroy() override;
     void OnSerializeView(net::Stream& stream, const net::MessageInfo& info) override;
     void BindRpcs(net::RpcTable& table) override;
@@ -169,6 +171,9 @@ private:
     int Property(const char* key, int def) const;
     void SetProperty(const char* key, int v);
 
+    engine::Transform* AimJoint(size_t i);
+    engine::Transform* m_AimJoints[3] = {};
+    bool m_AimJointsFound = false;
     bool m_MeshShown = false;
     bool m_FlagLifted = false;
     bool m_Created = false;

@@ -190,6 +190,32 @@ TEST_F(PlayerTest, ARemoteCopyStoresTheStreamAndBlendsItsAim) {
     EXPECT_EQ(PC(other).m_ThirdPersonAnim->CurrentStateName(), "Reload");
 }
 
+TEST_F(PlayerTest, ARemoteBodyRaisesItsHeadAsItsOwnerLooksUp) {
+    Play();
+    net::ScriptedPeer& bob = PeerJoin("Bob");
+    NetPlayer* other = PeerPlayer(bob);
+    ASSERT_NE(other, nullptr);
+    Send(bob, ViewOf(other), "ShowTPSMesh", Look(0, 0, -1, -1, -1), net::RpcTarget::AllBuffered);
+    engine::Transform* head =
+        render::FigureBuilder::Find(PC(other).m_ThirdPersonAnim->gameObject(), "Head");
+    ASSERT_NE(head, nullptr);
+    auto lookAt = [&](int aim) {
+        for (int i = 0; i < 90; ++i) {
+            if (i % 3 == 0)
+                bob.Net().SendStream(ViewOf(other), {Value(int32_t(0)), Value(int32_t(aim * 100)),
+                                                     Value(uint8_t(0)), Value(false), Value(false),
+                                                     Value(int32_t(100)), Value(int32_t(0))});
+            Step();
+        }
+        return head->Forward().y;
+    };
+    const float level = lookAt(0);
+    const float up = lookAt(40);
+    const float down = lookAt(-40);
+    EXPECT_GT(up, level + 0.2f);
+    EXPECT_LT(down, level - 0.2f);
+}
+
 TEST_F(PlayerTest, AStreamValueOfTheWrongTypeEndsThePacketKeepingWhatWasRead) {
     Play();
     net::ScriptedPeer& bob = PeerJoin("Bob");
