@@ -87,6 +87,15 @@ std::string Coloured(const std::string& line) {
     return "<color=yellow>" + line.substr(0, colon + 1) + "</color>" + line.substr(colon + 1);
 }
 
+// A weapon name that fits its slot on one line: cut at a word where it can be.
+std::string SlotName(const std::string& name) {
+    constexpr size_t kFits = 10;
+    std::string shown = PlayerMessage::Shown(name, 64);
+    if (shown.size() <= kFits) return shown;
+    const size_t space = shown.rfind(' ', kFits);
+    return shown.substr(0, space != std::string::npos && space > 0 ? space : kFits);
+}
+
 std::string StripAngles(const std::string& s) {
     std::string out;
     for (char c : s)
@@ -547,7 +556,7 @@ void PlayerCanvasController::SetWeaponUI(const std::string& _image, WeaponType _
         GameObject* p = Child(s, part);
         if (auto* icon = Child(p, 0) ? Child(p, 0)->GetComponent<ui::Image>() : nullptr)
             icon->sprite = _image;
-        if (ui::Text* label = ChildText(p, 1)) label->text = PlayerMessage::Shown(name, 14);
+        if (ui::Text* label = ChildText(p, 1)) label->text = SlotName(name);
     }
     if (GameObject* b = Child(s, 1)) b->SetName(std::to_string(_WeaponID));
 }

@@ -1,5 +1,6 @@
 #include "player/PlayerCanvasLayout.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -78,7 +79,7 @@ ui::Button* Button(GameObject* parent, const std::string& name, const std::strin
     ui::Button* b =
         MakeButton(name, parent, caption, offset, size, std::move(click), color, anchor);
     if (auto* t = b->gameObject().transform().GetChild(0)->gameObject().GetComponent<ui::Text>())
-        t->fontSize = std::max(16, t->fontSize);
+        t->fontSize = std::clamp(t->fontSize, 16, 24);
     return b;
 }
 

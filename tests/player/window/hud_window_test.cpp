@@ -1,0 +1,163 @@
+// The HUD of a match in progress as the window draws it, at 1280x720 and 1920x1080: two
+// players in one room (the other one firing), the round clock and scores, the bars, the
+// slots with their ammunition, the corner map with both players, a kill-feed line and a
+// chat line typed into the chat field. The pictures are kept as hud_<W>x<H>.png in the
+// test's working folder (or HUD_SHOTS when set). Without a display the test skips.
+#include <SDL2/SDL.h>
+
+#include <cstdlib>
+
+#include "platform/render/backend.h"
+#include "player/DrawMap.h"
+#include "player/Joystick.h"
+#include "player/MouseLook.h"
+#include "player/PlayerMessage.h"
+#include "player/PlayerMessenger.h"
+#include "player/UIContainer.h"
+#include "tests/player/player_fixture.h"
+
+namespace playertest {
+namespace {
+
+using engine::Vector3;
+
+render::Backend* SharedBackend() {
+    static render::Backend* backend = [] {
+        auto* b = new render::Backend();
+        render::RunOptions o;
+        o.vsync = false;
+        if (b->Init(o)) return b;
+        delete b;
+        return static_cast<render::Backend*>(nullptr);
+    }();
+    return backend;
+}
+
+class HudWindow : public PlayerTest, public ::testing::WithParamInterface<std::pair<int, int>> {
+protected:
+    void SetUp() override {
+        backend = SharedBackend();
+        if (!backend) GTEST_SKIP() << "no display (run under xvfb-run for this test)";
+        auto [w, h] = GetParam();
+        SDL_SetWindowSize(SDL_GL_GetCurrentWindow(), w, h);
+        backend->Frame(1 / 60.0f);
+        backend->BeginFrame();
+        if (engine::Application::ScreenWidth() != w)
+            GTEST_SKIP() << "the display cannot hold a " << w << "x" << h << " window";
+        PlayerTest::SetUp();
+    }
+    render::Image Draw() {
+        backend->BeginFrame();
+        Step();
+        backend->Render();
+        return backend->ReadBackBuffer();
+    }
+    // The pixel at a UI element's centre, in image rows (top first).
+    static std::array<uint8_t, 4> At(const render::Image& img, const engine::GameObject* go,
+                                     engine::Vector2 shift = {0, 0}) {
+        const engine::Rect r = go->GetComponent<ui::RectTransform>()->ScreenRect();
+        const int x = static_cast<int>(r.x + r.width * (0.5f + shift.x));
+        const int y = static_cast<int>(r.y + r.height * (0.5f + shift.y));
+        return img.At(x, img.height - 1 - y);
+    }
+    render::Backend* backend = nullptr;
+};
+
+TEST_P(HudWindow, AMatchInProgressShowsTheHudWithFeedChatAndMap) {
+    NetPlayer* me = Play(kTeamFight, Team::Blue);
+    ASSERT_NE(me, nullptr);
+    ASSERT_TRUE(StepUntil([&] { return PC(me).m_CharacterController->IsGrounded(); }));
+    PlayerCanvasController& hud = HudOf(me);
+    UIContainer& ui = *hud.m_UI;
+    net::ScriptedPeer& bob = PeerJoin("Bob");
+    const Vector3 ahead = me->transform().Position() + me->transform().Forward() * 6.0f;
+    NetPlayer* other = PeerPlayer(bob, ahead);
+    ASSERT_NE(other, nullptr);
+    Send(bob, ViewOf(other), "ShowTPSMesh", Look(2, 40, 1, 1, 1), net::RpcTarget::AllBuffered);
+    bob.Net().SetPlayerProperties(bob.Net().LocalPlayer()->actorNumber,
+                                  {{NetPlayer::TeamProperty, Value(int32_t(Team::Blue))}});
+    // Bob fires a burst; the own player took a hit and has some armour.
+    for (int i = 0; i < 6; ++i) Send(bob, ViewOf(other), "PlayFireRPC", {});
+    me->m_Health = 70;
+    me->m_Armor = 40;
+    hud.ShowHitDir(30);
+    hud.SetKiller("Bob", Game().NickName(), 3, 1, 40, 17);
+    // A chat line typed into the chat field and sent with Return.
+    hud.ShowChatMenu(true);
+    Step(2);
+    ASSERT_TRUE(ui.m_ChatInputField->isFocused());
+    input::InputFeed::Text("gl hf");
+    Step();
+    ASSERT_EQ(hud.ChatInput(), "gl hf");
+    input::InputFeed::KeyDown(input::KeyCode::Return);
+    Step();
+    input::InputFeed::KeyUp(input::KeyCode::Return);
+    SyncFrom(bob);
+    ASSERT_TRUE(StepUntil([&] { return !hud.ChatLines().empty(); }, 60));
+    world.StepSeconds(1.2f);  // the map picks up its team mates once a second
+    me->PC->m_Camera->gameObject().GetComponent<MouseLook>()->rotationY = -5;
+    const render::Image img = Draw();
+    auto [w, h] = GetParam();
+    const char* dir = std::getenv("HUD_SHOTS");
+    const std::string name = "hud_" + std::to_string(w) + "x" + std::to_string(h) + ".png";
+    ASSERT_TRUE(backend->SaveScreenshot(dir ? std::string(dir) + "/" + name : name, nullptr));
+
+    EXPECT_EQ(Of("feed").size(), 1u);
+    EXPECT_EQ(Of("chat").back()["text"], "gl hf");
+    // The health bar is green over its filled part and dark past it; armour is blue.
+    const auto healthFill = At(img, &ui.m_HealthBar->gameObject(), {-0.15f, 0});
+    EXPECT_GT(healthFill[1], 150);
+    EXPECT_LT(healthFill[0], 120);
+    const auto healthEmpty = At(img, &ui.m_HealthBar->gameObject(), {0.4f, 0});
+    EXPECT_LT(healthEmpty[1], 90);
+    const auto armorFill = At(img, &ui.m_ArmorBar->gameObject(), {-0.15f, 0});
+    EXPECT_GT(armorFill[2], 170);
+    EXPECT_LT(At(img, &ui.m_ArmorBar->gameObject(), {0.2f, 0})[2], 90);
+    // The map sits in its corner with the own icon in yellow and the mate in blue.
+    DrawMap& map = *hud.m_MapDawer;
+    const auto mine = At(img, map.m_MapObjects[DrawMap::kPlayerIcon]);
+    EXPECT_GT(mine[0], 200);
+    EXPECT_GT(mine[1], 170);
+    EXPECT_LT(mine[2], 120);
+    ASSERT_TRUE(map.m_MapObjects[DrawMap::kZoneIcon + 1]->ActiveSelf());
+    const auto mate = At(img, map.m_MapObjects[DrawMap::kZoneIcon + 1]);
+    EXPECT_GT(mate[2], 170);
+    const engine::Rect mapRect = map.mapUI->GetComponent<ui::RectTransform>()->ScreenRect();
+    EXPECT_LT(mapRect.x, w * 0.05f);
+    EXPECT_GT(mapRect.y + mapRect.height, h * 0.95f);
+    // The feed line and the chat line carry their names.
+    const PlayerMessage& line = *ui.m_PlayerMessenger->m_Messages[0];
+    EXPECT_EQ(line.m_Killer->text, "Bob");
+    EXPECT_TRUE(line.gameObject().ActiveInHierarchy());
+    EXPECT_EQ(ui.m_PlayerChatMessenger->Shown().size(), 1u);
+}
+
+TEST_P(HudWindow, OnATouchScreenTheStickAndTheActionButtonsShow) {
+    Profile().m_IsTouchInput = true;
+    NetPlayer* me = Play(kDeathmatch, Team::None);
+    ASSERT_NE(me, nullptr);
+    ASSERT_TRUE(StepUntil([&] { return PC(me).m_CharacterController->IsGrounded(); }));
+    world.StepSeconds(0.5f);
+    PlayerCanvasController& hud = HudOf(me);
+    const render::Image img = Draw();
+    auto [w, h] = GetParam();
+    const char* dir = std::getenv("HUD_SHOTS");
+    const std::string name = "hud_touch_" + std::to_string(w) + "x" + std::to_string(h) + ".png";
+    ASSERT_TRUE(backend->SaveScreenshot(dir ? std::string(dir) + "/" + name : name, nullptr));
+    engine::GameObject* group = &hud.m_UI->m_ZoomButton->transform().Parent()->gameObject();
+    const auto fire = At(img, &group->transform().GetChild(0)->gameObject(), {0.35f, 0.35f});
+    EXPECT_GT(fire[0], fire[2] + 40);  // the red fire button
+    const auto knob = At(img, &hud.MoveJoystick->m_JoystickButton->gameObject());
+    const auto area = At(img, &hud.MoveJoystick->gameObject(), {0.45f, 0.45f});
+    EXPECT_GT(knob[0] + knob[1] + knob[2], area[0] + area[1] + area[2] + 60);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, HudWindow,
+                         ::testing::Values(std::pair{1280, 720}, std::pair{1920, 1080}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.first) + "x" +
+                                    std::to_string(info.param.second);
+                         });
+
+}  // namespace
+}  // namespace playertest
