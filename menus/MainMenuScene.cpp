@@ -144,7 +144,7 @@ void ProfilePanel(GameObject* canvas, Ref<Menu> ref, Menu& menu) {
     menu.m_ShareButton = &share->gameObject();
     MakeButton("OpenLikePage", panel, "FOLLOW US", {96, -48}, {180, 60},
                Call(ref, [](Menu& m) { m.OpenLikePage(); }), kLight);
-    MakeButton("ShowAchievements", panel, "ACHIEVEMENTS", {-96, -124}, {180, 60},
+    MakeButton("ShowAchievements", panel, "TROPHIES", {-96, -124}, {180, 60},
                Call(ref, [](Menu& m) { m.ShowAchievements(); }), kLight);
     MakeButton("ShowLeaderBoard", panel, "RANKINGS", {96, -124}, {180, 60},
                Call(ref, [](Menu& m) { m.ShowLeaderBoard(); }), kLight);
@@ -160,7 +160,7 @@ GameObject* BuildBoard(GameObject* canvas, const std::string& name, const std::s
     GameObject* window = Box("Window", board, {0, 0}, {980, 640});
     window->AddComponent<ui::Image>()->color = kWindow;
     Label("Title", board, title, 40, {0, 282}, {900, 56}, kAccent);
-    ui::Text* countdown = Label("Countdown", board, "", 24, {0, 238}, {900, 36});
+    ui::Text* countdown = Label("Countdown", board, "", 24, {0, 242}, {900, 36});
     countdown->richText = true;
     MakeButton(name == "MonthlyBoard" ? "CloseMonthlyLeaderboard" : "CloseWeeklyLeaderboard", board,
                "CLOSE", {400, 282}, {140, 56}, std::move(onClose), kLight);
@@ -183,7 +183,7 @@ GameObject* BuildBoard(GameObject* canvas, const std::string& name, const std::s
     Label("Text", waiting, "Loading", 30, {-30, 0}, {200, 60});
     BuildLoadingDots(waiting, {90, 0}, 30);
 
-    GameObject* heads = Box("Heads", board, {0, 216 - 24}, {920, 30});
+    GameObject* heads = Box("Heads", board, {0, 211}, {920, 24});
     Label("Rank", heads, "#", 20, {24, 0}, {80, 30}, kMuted, ui::TextAnchor::MiddleLeft, {0, 0.5f});
     Label("Name", heads, "PLAYER", 20, {120, 0}, {400, 30}, kMuted, ui::TextAnchor::MiddleLeft,
           {0, 0.5f});

@@ -1,5 +1,7 @@
 // The main menu: entry, navigation and its gates, names, notices, the account choice after
 // a login and the loyalty rewards.
+#include <algorithm>
+
 #include "core/FBController.h"
 #include "core/ItemContainer.h"
 #include "core/SoundManager.h"
@@ -7,7 +9,10 @@
 #include "match/MultiplayerConnector.h"
 #include "platform/net/network.h"
 #include "platform/services/notifications.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/keyboard_navigation.h"
 #include "tests/menus/main_menu_fixture.h"
+#include "tests/support/readable_layout.h"
 
 namespace menutest {
 namespace {
@@ -331,6 +336,51 @@ TEST_F(MainMenuTest, TheNotificationHandlerGoesWithTheMenu) {
     world.Step(3);
     services::LocalNotifications::Receive({Loyalty("day7")});
     EXPECT_TRUE(Shown(menu->m_LoyaltyRewardPanel)) << "the new menu takes the notices";
+}
+
+}  // namespace
+}  // namespace menutest
+
+namespace menutest {
+namespace {
+
+// Every shown text and button on the screen at a readable size, every main button reachable
+// by the keyboard's focus, and a touch presses like the mouse.
+TEST_F(MainMenuTest, TheScreenIsReadableAndEveryButtonReachableByKeysAndTouch) {
+    IC::m_PlayerData->m_HasPlayedTutorial = true;
+    IC::m_PlayerData->m_FreeLootOffer = 0;
+    IC::m_PlayerData->m_IsSFX = false;
+    IC::m_IsMonthlyTouramentOn = true;
+    OpenMenu();
+    for (auto [w, h] : {std::pair{1280, 720}, std::pair{1920, 1080}}) {
+        engine::Application::SetScreenSize(w, h);
+        world.Step();
+        testlayout::ExpectReadable(*Named("Canvas"));
+        menu->OpenMonthlyLeaderboard();
+        menu->ShowMonthlyUsers({});
+        testlayout::ExpectReadable(*menu->m_MonthlyBoard.Get());
+        menu->CloseMonthlyLeaderboard();
+        world.Step();
+    }
+    std::vector<std::string> reachable;
+    for (ui::Selectable* s : ui::KeyboardNavigation::Reachable())
+        reachable.push_back(s->gameObject().Name());
+    for (const char* name : {"ConnectToMaster", "PlayPUBG", "OpenShop", "OpenMonthlyLeaderboard",
+                             "OpenWeeklyLeaderboard", "OpenSettings", "InitFB", "SetPlayerName",
+                             "PlayerNameField", "OpenLikePage"})
+        EXPECT_NE(std::find(reachable.begin(), reachable.end(), name), reachable.end()) << name;
+
+    // Tab to the first button in reading order and press it with Return; a touch on the
+    // weekly button opens its board.
+    TestInput::TapKey(world, input::KeyCode::Tab);
+    ASSERT_NE(ui::EventSystem::Get().currentSelectedGameObject(), nullptr);
+    ASSERT_TRUE(TestInput::Tap(world, Named("OpenWeeklyLeaderboard")));
+    EXPECT_TRUE(Shown(menu->m_WeeklyBoard));
+    const std::vector<ui::Selectable*> inBoard = ui::KeyboardNavigation::Reachable();
+    ASSERT_FALSE(inBoard.empty());
+    for (ui::Selectable* s : inBoard)
+        EXPECT_TRUE(s->transform().IsChildOf(menu->m_WeeklyBoard->transform()))
+            << s->gameObject().Name() << ": the open board keeps the focus";
 }
 
 }  // namespace

@@ -233,6 +233,7 @@ std::chrono::duration<double> Launcher::Run(std::chrono::duration<double> limit)
                                          "--events",
                                          r.dataDir + "/events.jsonl"};
         if (!m_Specs[i].windowed) args.push_back("--headless");
+        args.insert(args.end(), m_Specs[i].args.begin(), m_Specs[i].args.end());
         if (m_Specs[i].seed) {
             args.push_back("--seed");
             args.push_back(std::to_string(*m_Specs[i].seed));

@@ -18,13 +18,14 @@ struct ClientSpec {
     std::string script;                   // the script's text
     std::optional<std::string> signedIn;  // a returning player's id (token from gamehost)
     std::optional<int> seed;
-    bool windowed = false;  // without --headless (a window when there is a display)
+    bool windowed = false;          // without --headless (a window when there is a display)
+    std::vector<std::string> args;  // further flags, e.g. --screenshot FILE --frames N
 
     static ClientSpec Guest(std::string script, std::optional<int> seed = std::nullopt) {
-        return {std::move(script), std::nullopt, seed, false};
+        return {std::move(script), std::nullopt, seed, false, {}};
     }
     static ClientSpec SignedIn(std::string id, std::string script) {
-        return {std::move(script), std::move(id), std::nullopt, false};
+        return {std::move(script), std::move(id), std::nullopt, false, {}};
     }
 };
 

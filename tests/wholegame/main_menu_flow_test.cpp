@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -139,6 +141,75 @@ TEST_F(MainMenuFlow, APendingMonthlyPrizeIsPaidOnceAndNotAgainAtTheNextStartUp) 
     for (std::size_t i = before; i < c.events.size(); ++i) {
         EXPECT_NE(c.events[i]["ev"], "prize") << c.events[i].dump();
         EXPECT_NE(c.events[i].value("name", ""), "MonthlyPrize") << c.events[i].dump();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The menu and both boards as the windowed client draws them, with ten named accounts on
+// gamehost. The shots go to MENU_SHOTS when set (else the run's folder, kept with
+// WHOLEGAME_KEEP=1).
+TEST_F(MainMenuFlow, ScreenshotsOfTheMenuAndBothBoardsWithTenAccounts) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
+    for (int i = 0; i < 10; ++i) {
+        const std::string name = "Pilot " + std::to_string(i + 1);
+        launcher.AddClient(ClientSpec::SignedIn("pilot" + std::to_string(i),
+                                                "wait scene MainMenu 30\n"
+                                                "wait seconds 1.5\n"
+                                                "press ShouldPlayTutorial:false\n"
+                                                "press CloseFreeLootOffer\n"
+                                                "press PlayerNameField\n"
+                                                "type " +
+                                                    name +
+                                                    "\n"
+                                                    "wait seconds 0.3\n"
+                                                    "press SetPlayerName\n"
+                                                    "wait seconds 1\n"
+                                                    "quit 0\n"));
+    }
+    launcher.Run(kLimit);
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_EQ(launcher.Client(i).exitCode, 0) << launcher.Report();
+        Rewrite(launcher.Client(i), "quit 0\n");
+    }
+
+    const char* env = std::getenv("MENU_SHOTS");
+    const std::string dir =
+        env ? std::string(env)
+            : std::filesystem::path(launcher.Client(0).dataDir).parent_path().string();
+    struct Shot {
+        const char* name;
+        const char* window;
+        const char* open;
+    };
+    const Shot shots[] = {
+        {"main_menu_1280x720", "1280x720", ""},
+        {"main_menu_1920x1080", "1920x1080", ""},
+        {"monthly_board_1280x720", "1280x720", "press OpenMonthlyLeaderboard\n"},
+        {"weekly_board_1920x1080", "1920x1080", "press OpenWeeklyLeaderboard\n"},
+    };
+    std::vector<int> viewers;
+    for (const Shot& s : shots) {
+        ClientSpec spec = ClientSpec::SignedIn("viewer" + std::to_string(viewers.size()),
+                                               std::string("wait scene MainMenu 30\n"
+                                                           "wait seconds 1.5\n"
+                                                           "press ShouldPlayTutorial:false\n"
+                                                           "press CloseFreeLootOffer\n") +
+                                                   s.open + "wait seconds 60\n");
+        spec.windowed = true;
+        // About seven seconds at 60 frames a second: the menu is up and the board filled.
+        spec.args = {"--window", s.window,       "--frames",
+                     "420",      "--screenshot", dir + "/" + s.name + ".png"};
+        viewers.push_back(launcher.AddClient(spec));
+    }
+    launcher.Run(kLimit);
+    for (std::size_t v = 0; v < viewers.size(); ++v) {
+        const auto& c = launcher.Client(viewers[v]);
+        EXPECT_EQ(c.exitCode, 0) << launcher.Report();
+        EXPECT_NE(c.log.find("Screenshot written"), std::string::npos) << c.log;
+        EXPECT_TRUE(std::filesystem::exists(dir + "/" + shots[v].name + ".png"));
     }
 }
 
