@@ -24,6 +24,9 @@ using engine::Vector3;
 
 // The finger a press uses: none of a desktop player's (the mouse as touch is finger 0).
 constexpr int kPressFinger = 11;
+// A drag moves its finger to the end point over this many frames, then holds it there.
+constexpr int kDragFrames = 10;
+constexpr int kDragFinger = 12;
 // Turning: the first guess of the view's response, the most pixels a frame moves the
 // mouse, how close counts as there, and how long a view may stay put.
 constexpr float kGuessDegreesPerPixel = 0.02f;
@@ -259,6 +262,14 @@ std::optional<std::string> ScriptRunner::Parse(std::string_view text, Command& c
         }
         return std::nullopt;
     }
+    if (verb == "drag") {
+        if (n != 5 || !ReadNumber(w[2], c.a) || !ReadNumber(w[3], c.b) ||
+            !ReadNumber(w[4], c.seconds) || c.seconds < 0)
+            return usage("drag NAME DX DY SECONDS");
+        c.op = Op::Drag;
+        c.name = w[1];
+        return std::nullopt;
+    }
     if (verb == "type") {
         const std::size_t at = text.find_first_of(" \t");
         if (at == std::string_view::npos || at + 1 >= text.size()) return usage("type TEXT");
@@ -417,6 +428,8 @@ bool ScriptRunner::Run(Command& c) {
             return false;
         case Op::Press:
             return RunPress(c);
+        case Op::Drag:
+            return RunDrag(c);
         case Op::Type: {
             engine::GameObject* focus = ui::EventSystem::Get().currentSelectedGameObject();
             auto* field = focus ? focus->GetComponent<ui::InputField>() : nullptr;
@@ -491,6 +504,37 @@ bool ScriptRunner::RunPress(const Command& c) {
         input::InputFeed::TouchEnded(kPressFinger, p.pressAt);
         return true;
     }
+    const std::optional<Vector2> at = PressPoint(c);
+    if (!at) return false;
+    p.pressAt = *at;
+    input::InputFeed::TouchBegan(kPressFinger, *at);
+    p.frame = 1;
+    return false;
+}
+
+bool ScriptRunner::RunDrag(const Command& c) {
+    Progress& p = m_Progress;
+    if (p.frame == 0) {
+        const std::optional<Vector2> at = PressPoint(c);
+        if (!at) return false;
+        p.pressAt = *at;
+        input::InputFeed::TouchBegan(kDragFinger, *at);
+        p.frame = 1;
+        return false;
+    }
+    const float k = static_cast<float>(std::min(p.frame, kDragFrames)) / kDragFrames;
+    const Vector2 to{p.pressAt.x + static_cast<float>(c.a) * k,
+                     p.pressAt.y + static_cast<float>(c.b) * k};
+    if (p.frame >= kDragFrames && engine::Time::TimeAsDouble() - p.gameStarted >= c.seconds) {
+        input::InputFeed::TouchEnded(kDragFinger, to);
+        return true;
+    }
+    if (p.frame <= kDragFrames) input::InputFeed::TouchMoved(kDragFinger, to);
+    ++p.frame;
+    return false;
+}
+
+std::optional<Vector2> ScriptRunner::PressPoint(const Command& c) {
     std::vector<engine::GameObject*> found;
     for (const auto& o : engine::Runtime::Get().Objects()) {
         if (o->IsDestroyed() || !o->ActiveInHierarchy() || o->Name() != c.name) continue;
@@ -502,24 +546,21 @@ bool ScriptRunner::RunPress(const Command& c) {
             why += " #" + std::to_string(c.index) + " (there are " + std::to_string(found.size()) +
                    ")";
         Fail(c, why);
-        return false;
+        return std::nullopt;
     }
     engine::GameObject* target = found[c.index];
     auto* rect = target->GetComponent<ui::RectTransform>();
     if (!rect) {
         Fail(c, c.name + " has no rect on the screen");
-        return false;
+        return std::nullopt;
     }
     const Vector2 at = rect->ScreenCenter();
     engine::GameObject* hit = ui::EventSystem::Get().Raycast(at);
     if (!hit || !IsWithin(&hit->transform(), &target->transform())) {
         Fail(c, c.name + " is covered at its centre by " + (hit ? hit->Name() : "nothing"));
-        return false;
+        return std::nullopt;
     }
-    p.pressAt = at;
-    input::InputFeed::TouchBegan(kPressFinger, at);
-    p.frame = 1;
-    return false;
+    return at;
 }
 
 bool ScriptRunner::RunTurn(Command& c) {

@@ -56,6 +56,7 @@ private:
         Button,
         Look,
         Aim,
+        Drag,
         Quit
     };
     struct Command {
@@ -68,6 +69,7 @@ private:
         bool down = false;                                        // key, button
         double a = 0, b = 0;  // timeout or seconds; axis value; look yaw and pitch
         int actor = 0;        // aim: 0 = nearest
+        double seconds = 0;   // drag: how long the finger stays down
     };
     // Per-command progress.
     struct Progress {
@@ -88,6 +90,9 @@ private:
     bool Run(Command& c);
     bool RunWaitEvent(const Command& c);
     bool RunPress(const Command& c);
+    bool RunDrag(const Command& c);
+    // The centre of the K-th active, interactable element of that name, when nothing covers it.
+    std::optional<engine::Vector2> PressPoint(const Command& c);
     bool RunTurn(Command& c);
     void FeedHolds();
     void Fail(const Command& c, const std::string& why);

@@ -7,6 +7,7 @@
 #include "core/ItemContainer.h"
 #include "core/UiLayout.h"
 #include "match/GameModeManager.h"
+#include "platform/script/script_runner.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 #include "player/DrawMap.h"
@@ -436,6 +437,27 @@ TEST_F(Hud, ATouchDragOnTheStickWalksThePlayer) {
     InputFeed::TouchEnded(3, {centre.x, centre.y + 120});
     Step(2);
     EXPECT_EQ(hud.MoveJoystick->virtualAxes, Vector2(0, 0));
+}
+
+TEST_F(Hud, AScriptDragsTheStickWithATouchAndThePlayerWalksUntilItLetsGo) {
+    Profile().m_IsTouchInput = true;
+    PlayerCanvasController& hud = Mine();
+    ASSERT_TRUE(StepUntil([&] { return PC(me).m_CharacterController->IsGrounded(); }));
+    Step(20);
+    script::ScriptRunner runner;
+    std::string error;
+    ASSERT_TRUE(runner.LoadText("walk.script", "drag Joystick 0 150 1\n", &error)) << error;
+    runner.Start();
+    const Vector3 from = me->transform().Position();
+    world.StepSeconds(0.5f);
+    EXPECT_GT(hud.MoveJoystick->virtualAxes.y, 0.9f);
+    EXPECT_NEAR(hud.MoveJoystick->virtualAxes.x, 0, 1e-4f);
+    world.StepSeconds(1.0f);
+    EXPECT_TRUE(runner.Finished());
+    EXPECT_FALSE(runner.ExitCode().has_value());
+    EXPECT_EQ(hud.MoveJoystick->virtualAxes, Vector2(0, 0));
+    EXPECT_GT(Vector3::Distance(me->transform().Position(), from), 3.0f);
+    runner.Stop();
 }
 
 // --- layout -------------------------------------------------------------------------------

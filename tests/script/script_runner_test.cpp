@@ -94,6 +94,8 @@ TEST_F(ScriptRunnerTest, LinesThatCannotBeReadNameTheFileLineAndWhy) {
         {"wait event panel name=InfoPanel x", "wait event KIND"},
         {"wait seconds", "wait seconds S"},
         {"press", "press NAME"},
+        {"drag Pad 1 2", "drag NAME DX DY SECONDS"},
+        {"drag Pad 1 2 -1", "drag NAME DX DY SECONDS"},
         {"press Play#x", "press NAME#K"},
         {"key Q sideways", "key KEY down|up"},
         {"tap Hyperspace", "\"Hyperspace\" is not a key name"},
