@@ -66,6 +66,15 @@ GameObject* Modal(const std::string& name, GameObject* canvas, Vector2 size, Gam
     return panel;
 }
 
+// An offer: a window over the middle of the screen without a shade, so the rest of the menu
+// stays in reach.
+GameObject* Offer(const std::string& name, GameObject* canvas) {
+    GameObject* panel = Box(name, canvas, {0, -120}, {470, 260});
+    panel->AddComponent<ui::Image>()->color = kWindow;
+    panel->SetActive(false);
+    return panel;
+}
+
 ui::Text* Title(GameObject* window, const std::string& text, float y) {
     return Label("Title", window, text, 38, {0, y}, {700, 56}, kAccent);
 }
@@ -233,23 +242,24 @@ void Panels(GameObject* canvas, Ref<Menu> ref, Menu& menu) {
     menu.m_ExitPanel = exit;
 
     // Tutorial offer.
-    GameObject* tutorial = Modal("TutorialPanel", canvas, {700, 340}, &window);
-    Title(window, "New here?", 110);
-    Label("Text", window, "Learn to move, aim and shoot in a short training.", 26, {0, 30},
-          {640, 80});
-    MakeButton("ShouldPlayTutorial:true", window, "TRAIN", {-140, -100}, {240, 70},
+    // The offers sit over the character, clear of the play buttons: Play stays pressable.
+    GameObject* tutorial = Offer("TutorialPanel", canvas);
+    Label("Title", tutorial, "New here?", 30, {0, 90}, {460, 44}, kAccent);
+    Label("Text", tutorial, "Learn to move, aim and shoot\nin a short training.", 22, {0, 24},
+          {460, 70});
+    MakeButton("ShouldPlayTutorial:true", tutorial, "TRAIN", {-110, -80}, {200, 64},
                Call(ref, [](Menu& m) { m.ShouldPlayTutorial(true); }));
-    MakeButton("ShouldPlayTutorial:false", window, "SKIP", {140, -100}, {240, 70},
+    MakeButton("ShouldPlayTutorial:false", tutorial, "SKIP", {110, -80}, {200, 64},
                Call(ref, [](Menu& m) { m.ShouldPlayTutorial(false); }), kLight);
     menu.m_TutorialPanel = tutorial;
 
     // Free loot box offer.
-    GameObject* loot = Modal("FreeLootOfferPanel", canvas, {700, 340}, &window);
-    Title(window, "A free box for you", 110);
-    Label("Text", window, "Open a free loot box and see what is inside.", 26, {0, 30}, {640, 80});
-    MakeButton("OpenFreeLoot", window, "OPEN", {-140, -100}, {240, 70},
+    GameObject* loot = Offer("FreeLootOfferPanel", canvas);
+    Label("Title", loot, "A free box for you", 30, {0, 90}, {460, 44}, kAccent);
+    Label("Text", loot, "Open a free loot box\nand see what is inside.", 22, {0, 24}, {460, 70});
+    MakeButton("OpenFreeLoot", loot, "OPEN", {-110, -80}, {200, 64},
                Call(ref, [](Menu& m) { m.OpenFreeLoot(); }));
-    MakeButton("CloseFreeLootOffer", window, "LATER", {140, -100}, {240, 70}, Hide(loot), kLight);
+    MakeButton("CloseFreeLootOffer", loot, "LATER", {110, -80}, {200, 64}, Hide(loot), kLight);
     menu.m_FreeLootOfferPanel = loot;
 
     // Notices: 4 the text, 5 the notice's close, 6 the one-time text's button.
