@@ -228,7 +228,6 @@ void PlayerCanvasController::SetTouchInput() {
 void PlayerCanvasController::Update() {
     GameMode* mode = Mode();
     if (!mode) return;
-    NetPlayer* own = Own();
     if (!mode->IsRoundFinished()) CalculateGameStats();
     if (m_ShowLeaderboard && m_UI->m_LeaderboardPanel) {
         const GameType t = ModeType();
@@ -237,7 +236,6 @@ void PlayerCanvasController::Update() {
         GameProps::ShowLeaderBoardForTeamPlay(Child(m_UI->m_LeaderboardPanel, child));
     }
     if (Shown(m_UI->m_PausePanel) || Shown(m_UI->m_KillPanel)) CheckTeamSwitch();
-    (void)own;
 }
 
 void PlayerCanvasController::CalculateGameStats() {

@@ -147,6 +147,49 @@ TEST_F(Hud, WithoutTouchInputTheOnScreenControlsHideAndWithItTheyShow) {
     EXPECT_TRUE(hud.IsPaused());
 }
 
+TEST_F(Hud, TheTeamOfferFollowsTheSideCountsAndLeavesAOneApartOfferAsItWas) {
+    PlayerCanvasController& hud = Mine(kTeamFight);
+    me->SetTeamMember(static_cast<int>(Team::Blue));
+    GameObject* offer = UI(hud).m_SwitchTeamPause;
+    auto redOffered = [&] {
+        return ChildOf(offer, 0)->GetComponent<ui::Selectable>()->interactable() &&
+               !ChildOf(offer, 1)->GetComponent<ui::Selectable>()->interactable();
+    };
+    auto join = [&](const std::string& nick, Team team) {
+        net::ScriptedPeer& p = PeerJoin(nick);
+        EXPECT_NE(PeerPlayer(p), nullptr);
+        p.Net().SetPlayerProperties(p.Net().LocalPlayer()->actorNumber,
+                                    {{NetPlayer::TeamProperty, Value(int32_t(team))}});
+        SyncFrom(p);
+        Step(2);
+    };
+    // Alone on blue with an empty red side: red is offered.
+    hud.CheckTeamSwitch();
+    EXPECT_TRUE(offer->ActiveSelf());
+    EXPECT_TRUE(redOffered());
+    // One a side: no offer.
+    join("Bob", Team::Red);
+    hud.CheckTeamSwitch();
+    EXPECT_FALSE(offer->ActiveSelf());
+    // Two red, one blue: one apart, the offer stays as it was, shown or hidden.
+    join("Carl", Team::Red);
+    offer->SetActive(true);
+    hud.CheckTeamSwitch();
+    EXPECT_TRUE(offer->ActiveSelf());
+    offer->SetActive(false);
+    hud.CheckTeamSwitch();
+    EXPECT_FALSE(offer->ActiveSelf());
+    // A player without a side counts with blue: two a side. The own player turned red
+    // makes three red against one: blue is offered.
+    join("Dan", Team::None);
+    hud.CheckTeamSwitch();
+    EXPECT_FALSE(offer->ActiveSelf());
+    me->SetTeamMember(static_cast<int>(Team::Red));
+    hud.CheckTeamSwitch();
+    EXPECT_TRUE(offer->ActiveSelf());
+    EXPECT_FALSE(redOffered());
+}
+
 // --- feed, chat and pop-ups ---------------------------------------------------------------
 
 TEST_F(Hud, TheFeedTakesFreeLinesFirstThenRecyclesInRotation) {
