@@ -417,7 +417,7 @@ std::optional<Users> InventoryController::GetUserByClearingMonthlyPoints() {
     PlayerData& p = *InventoryController::m_PlayerData;
     if (!p.m_MonthlyReward.empty())
         store::Prefs::SetString(Users::kMonthlyClearKey, p.m_MonthlyReward);
-    p.m_MonthlyPoints = 0;
+    // Points earned since the season ended belong to the new season: the clear leaves them.
     p.m_MonthlyReward = "";
     InventoryController::Save();
     return ClearingRecord(true);
@@ -428,7 +428,7 @@ std::optional<Users> InventoryController::GetUserByClearingWeeklyPoints() {
     PlayerData& p = *InventoryController::m_PlayerData;
     if (!p.m_WeeklyReward.empty())
         store::Prefs::SetString(Users::kWeeklyClearKey, p.m_WeeklyReward);
-    p.m_WeeklyPoints = 0;
+    // Points earned since the season ended belong to the new season: the clear leaves them.
     p.m_WeeklyReward = "";
     InventoryController::Save();
     return ClearingRecord(false);

@@ -383,8 +383,8 @@ bool Store::AddPoints(Board board, std::string_view fbId, int64_t points,
 bool Store::ClearBoard(Board board, std::string_view fbId) {
     const char* sql =
         board == Board::Monthly
-            ? "UPDATE accounts SET monthly_points = 0, monthly_reward = '' WHERE fbid = ?"
-            : "UPDATE accounts SET weekly_points = 0, weekly_reward = '' WHERE fbid = ?";
+            ? "UPDATE accounts SET monthly_reward = '' WHERE fbid = ?"
+            : "UPDATE accounts SET weekly_reward = '' WHERE fbid = ?";
     return Write([&](Connection& c) {
         Query q(c, sql);
         q.Bind(fbId);

@@ -326,7 +326,7 @@ TEST_F(RecordTest, ClearingAPrizeClearsItLocallySavesAndRemembersIt) {
     EXPECT_EQ(u->gems, 33);
     EXPECT_FALSE(u->WeeklyReward);
     EXPECT_EQ(IC::m_PlayerData->m_MonthlyReward, "");
-    EXPECT_EQ(IC::m_PlayerData->m_MonthlyPoints, 0);
+    EXPECT_EQ(IC::m_PlayerData->m_MonthlyPoints, 12) << "the new season's points stay";
     EXPECT_EQ(PlayerData::FromJsonText(store::Prefs::GetString(IC::kSaveKey))->m_MonthlyReward, "");
     EXPECT_EQ(store::Prefs::GetString(Users::kMonthlyClearKey), "500,20,1");
 

@@ -128,7 +128,7 @@ void PrintTo(const BoardCase& c, std::ostream* os) {
 
 class PointsTest : public HostTest, public ::testing::WithParamInterface<BoardCase> {};
 
-TEST_P(PointsTest, PointsAddUpThenClear) {
+TEST_P(PointsTest, PointsAddUpAndTheClearTakesOnlyThePrize) {
     const BoardCase& c = GetParam();
     AddAccount("alice", "Alice");
     ASSERT_TRUE(m_Store->SetPrize(c.board, "alice", "1000,20,4"));
@@ -152,7 +152,8 @@ TEST_P(PointsTest, PointsAddUpThenClear) {
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, 200);
     got = Stored("alice");
-    EXPECT_EQ(got[c.points], 0);
+    // The prize is last season's; the points are this season's and stay.
+    EXPECT_EQ(got[c.points], 12);
     EXPECT_EQ(got[c.reward], "");
 }
 

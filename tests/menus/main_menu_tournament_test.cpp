@@ -99,13 +99,14 @@ TEST_F(Tournament, AClaimPaysOnceAndKeepsThePrizeClearedWhenItComesBack) {
     SignIn("alice");
     fake.Route("POST", "/api/QV_ClearMonthlyPoints").NetworkError();
     IC::m_PlayerData->m_MonthlyReward = "500,20,3";
-    IC::m_PlayerData->m_MonthlyPoints = 0;
+    IC::m_PlayerData->m_MonthlyPoints = 9;  // earned in the new season, not posted yet
     const int coins = IC::CoinBalance, gems = IC::GemBalance;
     Open();
     ASSERT_TRUE(Press("GetPrize"));
     EXPECT_EQ(IC::CoinBalance, coins + 500);
     EXPECT_EQ(IC::GemBalance, gems + 20);
     EXPECT_TRUE(IC::m_PlayerData->m_MonthlyReward.empty());
+    EXPECT_EQ(IC::m_PlayerData->m_MonthlyPoints, 9) << "last season's prize leaves these";
     menu->GetTournamentPrize(0);  // a queued second click
     EXPECT_EQ(IC::CoinBalance, coins + 500);
     world.Step(5);
