@@ -152,6 +152,37 @@ TEST_P(HudWindow, OnATouchScreenTheStickAndTheActionButtonsShow) {
     EXPECT_GT(knob[0] + knob[1] + knob[2], area[0] + area[1] + area[2] + 60);
 }
 
+TEST_P(HudWindow, TheScoreboardAndThePausePanelOpenOverTheMatch) {
+    NetPlayer* me = Play(kTeamFight, Team::Red);
+    ASSERT_NE(me, nullptr);
+    net::ScriptedPeer& bob = PeerJoin("Bob");
+    ASSERT_NE(PeerPlayer(bob), nullptr);
+    Step(10);
+    PlayerCanvasController& hud = HudOf(me);
+    auto [w, h] = GetParam();
+    const char* dir = std::getenv("HUD_SHOTS");
+    auto save = [&](const std::string& what) {
+        const std::string name = what + "_" + std::to_string(w) + "x" + std::to_string(h) + ".png";
+        EXPECT_TRUE(backend->SaveScreenshot(dir ? std::string(dir) + "/" + name : name, nullptr));
+    };
+    hud.ShowLeaderboard(true);
+    render::Image img = Draw();
+    save("hud_scoreboard");
+    engine::GameObject* list = &hud.m_UI->m_LeaderboardPanel->transform().GetChild(3)->gameObject();
+    ASSERT_TRUE(list->ActiveInHierarchy());  // TeamFight's list
+    engine::GameObject* board = &list->transform().GetChild(0)->gameObject();
+    const auto redHeader = At(img, &board->transform().GetChild(1)->gameObject());
+    EXPECT_GT(redHeader[0], redHeader[2] + 60);
+    hud.ShowLeaderboard(false);
+    hud.Pause();
+    img = Draw();
+    save("hud_pause");
+    engine::GameObject* window = &hud.m_UI->m_PausePanel->transform().GetChild(0)->gameObject();
+    const auto resume = At(img, &window->transform().GetChild(1)->gameObject(), {0.4f, 0.3f});
+    EXPECT_GT(resume[0], 200);  // the accent of the resume button
+    EXPECT_GT(resume[0], resume[2] + 100);
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, HudWindow,
                          ::testing::Values(std::pair{1280, 720}, std::pair{1920, 1080}),
                          [](const auto& info) {
