@@ -134,6 +134,33 @@ TEST_F(MainMenuTest, AnIgnoredBattleRoyalePressDoesNotCarryIntoTheNextPlay) {
     EXPECT_NE(net::Network::NetworkClientState(), net::ConnectionState::Disconnected);
 }
 
+TEST_F(MainMenuTest, PlayWhileStillConnectedWaitsThenGivesTheMenuBack) {
+    IC::m_PlayerData->m_IsSFX = false;
+    OpenMenu();
+    world.StepSeconds(0.6f);
+    menu->ConnectToMaster();
+    for (int i = 0; i < 300 && Scene() != "RoomBrowser"; ++i) world.Step();
+    ASSERT_EQ(Scene(), "RoomBrowser");
+    // Back in the menu with the connection still up (as while a disconnect is under way).
+    OpenMenu();
+    world.StepSeconds(0.6f);
+    ASSERT_NE(net::Network::NetworkClientState(), net::ConnectionState::Disconnected);
+    menu->ConnectToMaster();
+    world.Step(2);
+    EXPECT_TRUE(Shown(menu->m_LoadingPanel));
+    world.StepSeconds(MainMenuController::kDisconnectWaitSeconds + 0.5f);
+    EXPECT_FALSE(Shown(menu->m_LoadingPanel)) << "the loading panel does not stay for ever";
+    EXPECT_EQ(Scene(), "MainMenu");
+    // Once the old connection is gone, Play connects.
+    net::Network::Disconnect();
+    for (int i = 0;
+         i < 60 && net::Network::NetworkClientState() != net::ConnectionState::Disconnected; ++i)
+        world.Step();
+    menu->ConnectToMaster();
+    world.Step(2);
+    EXPECT_NE(net::Network::NetworkClientState(), net::ConnectionState::Disconnected);
+}
+
 TEST_F(MainMenuTest, TheShopWaitsASecondAfterTheClickAndLoadsOnce) {
     IC::m_PlayerData->m_IsSFX = false;  // no click to wait for: the second alone
     OpenMenu();
