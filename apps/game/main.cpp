@@ -19,6 +19,7 @@
 #include "match/MapScenes.h"
 #include "match/RoomBrowserPlaceholder.h"
 #include "menus/MainMenuScene.h"
+#include "menus/ShopScene.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/flag_reader.h"
 #include "platform/http/web_request.h"
@@ -164,6 +165,7 @@ int main(int argc, char** argv) {
 
     RegisterConnectionScene();
     menus::RegisterMainMenuScene();
+    menus::RegisterShopScene();
     MapScenes::Register();
     PlayerRig::RegisterTemplates();
     RegisterRoomBrowserPlaceholder();
