@@ -288,6 +288,7 @@ void NetPlayer::Update() {
         RemoteUpdate();
     }
     LogPosition();
+    LogScore();
 }
 
 void NetPlayer::OwnerUpdate() {

@@ -161,6 +161,8 @@ private:
     // The actors this client's shots hit, with the server time of the last hit.
     std::map<int, double> m_HitActors;
     int m_BlinkRun = 0;
+    int m_LoggedKills = -1, m_LoggedPoints = -1;
+    void LogScore();
     int m_DeathKillerWeapon = 0;
 
     void OwnerCreated();

@@ -184,6 +184,16 @@ void NetPlayer::HitEffect() {
     if (!IsMine() && PC->m_HitPS) PC->m_HitPS->Play();
 }
 
+// The counters as this client has them, each time they change.
+void NetPlayer::LogScore() {
+    if (!script::Events::Enabled()) return;
+    const int kills = KillCount(), points = PointCount();
+    if (kills == m_LoggedKills && points == m_LoggedPoints) return;
+    m_LoggedKills = kills;
+    m_LoggedPoints = points;
+    script::Events::Log("score", {{"actor", OwnerActor()}, {"kills", kills}, {"points", points}});
+}
+
 void NetPlayer::NoteHit(int victimActor) {
     if (victimActor != 0) m_HitActors[victimActor] = net::Network::Time();
 }
