@@ -14,6 +14,7 @@
 #include "player/NetPlayer.h"
 #include "player/PlayerCanvasController.h"
 #include "player/PlayerController.h"
+#include "player/ProjectileTemplates.h"
 #include "player/WeaponRig.h"
 
 namespace {
@@ -141,6 +142,7 @@ void PlayerRig::RegisterTemplates() {
     engine::Templates::Register(kTemplateName, [] { return Build(); });
     PlayerCanvasController::RegisterTemplate();
     HitEffects::RegisterTemplates();
+    ProjectileTemplates::Register();
 }
 
 GameObject* PlayerRig::Build() {

@@ -310,6 +310,10 @@ std::optional<engine::Vector3> Position(const net::IntArray& loc) {
     return GameProps::IntArrayToVector3(std::vector<int>(loc.begin(), loc.end()));
 }
 
+void LogExplosion(engine::Vector3 at) {
+    script::Events::Log("explosion", {{"pos", script::Vec3{at.x, at.y, at.z}}});
+}
+
 }  // namespace
 
 void WeaponController::SpawnGranade(net::Vector3 StartPos, net::Vector3 m_Forward,
@@ -351,6 +355,7 @@ void WeaponController::SpawnGranadeExplosion(net::IntArray loc, uint8_t WeaponID
         return;
     }
     Create(grenade->PS_GranadeExplosion, *at, nullptr);
+    LogExplosion(*at);
 }
 
 void WeaponController::SpawnMissleExplosion(net::IntArray loc, uint8_t WeaponID) {
@@ -364,4 +369,5 @@ void WeaponController::SpawnMissleExplosion(net::IntArray loc, uint8_t WeaponID)
     // All zero: the missile fell into a death collider, and nothing shows.
     if (loc[0] == 0 && loc[1] == 0 && loc[2] == 0) return;
     Create(launcher->PS_MissleExplosion, *at, nullptr);
+    LogExplosion(*at);
 }
