@@ -74,9 +74,10 @@ public:
             engine::Log::Error("WeaponController: no network view for \"" + name + "\"");
             return false;
         }
-        return view->RPC(name,
-                         name == "ChangeWeapon" ? net::RpcTarget::AllBuffered : net::RpcTarget::All,
-                         std::forward<A>(args)...);
+        // Only the weapon in hand matters to a joiner: the latest switch replaces the others.
+        return view->RPC(
+            name, name == "ChangeWeapon" ? net::RpcTarget::AllBufferedLatest : net::RpcTarget::All,
+            std::forward<A>(args)...);
     }
 
     void BindRpcs(net::RpcTable& table) override;

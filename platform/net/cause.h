@@ -76,7 +76,16 @@ inline const char* CauseName(Cause c) {
     return "Unknown";
 }
 
-enum class RpcTarget : uint8_t { All = 0, AllBuffered = 1, MasterClient = 2 };
+// AllBufferedLatest is buffered like AllBuffered but replaces the earlier buffered call of
+// the same view and name: for calls whose latest one carries the whole state (the weapon in
+// hand, a pickup or flag state), so a long-lived room keeps one call per view and name and a
+// joiner ends where the others are.
+enum class RpcTarget : uint8_t {
+    All = 0,
+    AllBuffered = 1,
+    MasterClient = 2,
+    AllBufferedLatest = 3
+};
 
 // What the sender was to the call's view when it sent the call, stamped by the server at
 // relay time (worked out locally for own calls). Buffered calls keep the stamp they got.

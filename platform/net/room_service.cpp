@@ -74,6 +74,9 @@ struct RoomService::Buffered {
     uint16_t view = 0;
     int actor = 0;  // who sent it
     bool isInstantiate = false;
+    // Set for a call that a later call of the same view and name replaces.
+    bool latest = false;
+    std::string name;
     // The event exactly as first relayed, sender included; joiners are sent these bytes
     // themselves, not a copy each.
     std::shared_ptr<const std::vector<uint8_t>> bytes;
@@ -93,6 +96,8 @@ struct RoomService::Room {
     int nextActor = 1;
     std::unordered_map<uint16_t, int> views;  // instantiated view -> owner actor
     std::list<Buffered> buffer;
+    // The replaceable calls in the buffer, by view and name.
+    std::map<std::pair<uint16_t, std::string>, std::list<Buffered>::iterator> latest;
     size_t bufferedBytes = 0;
     std::vector<PeerId> pending;
     std::vector<PeerId> peerList;  // cached broadcast list
@@ -323,7 +328,7 @@ void RoomService::Handle(Peer& p, const Message& m, std::span<const uint8_t> raw
             const msg::Rpc call{m};
             int view = call.view();
             int target = call.target();
-            if (target > int(RpcTarget::MasterClient))
+            if (target > int(RpcTarget::AllBufferedLatest))
                 return DropPeer(p.id, Cause::MalformedMessage, "unknown call target");
             if (!ViewIdInRange(view))
                 return DropPeer(p.id, Cause::MalformedMessage,
@@ -351,9 +356,12 @@ void RoomService::Handle(Peer& p, const Message& m, std::span<const uint8_t> raw
                 if (Actor* ma = r->Find(r->master)) SendRaw(ma->peer, out);
                 return;
             }
-            if (target == int(RpcTarget::AllBuffered)) {
+            if (target == int(RpcTarget::AllBuffered) ||
+                target == int(RpcTarget::AllBufferedLatest)) {
                 auto kept = std::make_shared<const std::vector<uint8_t>>(std::move(out));
-                if (!Buffer(*r, p, uint16_t(view), false, kept)) return;
+                const bool latest = target == int(RpcTarget::AllBufferedLatest);
+                if (!Buffer(*r, p, uint16_t(view), false, kept, latest ? &call.name() : nullptr))
+                    return;
                 ToRoom(*r, *kept, p.id, Channel::Reliable);
                 return;
             }
@@ -609,10 +617,20 @@ void RoomService::SetProps(Peer& p, int actor, const Hashtable& props, const Has
 // own quota and the server's refuse the new call instead, so one peer cannot push out
 // everyone else's.
 bool RoomService::Buffer(Room& r, Peer& p, uint16_t view, bool isInstantiate,
-                         std::shared_ptr<const std::vector<uint8_t>> bytes) {
+                         std::shared_ptr<const std::vector<uint8_t>> bytes,
+                         const std::string* replaces) {
     const size_t n = bytes->size();
     Actor* a = r.Find(p.actor);
     if (!a) return false;
+    // The call it replaces goes first, so it does not count against the quotas below.
+    if (replaces) {
+        auto old = r.latest.find({view, *replaces});
+        if (old != r.latest.end()) {
+            auto it = old->second;
+            Forget(r, *it);
+            r.buffer.erase(it);
+        }
+    }
     if (!isInstantiate && (a->bufferedCalls >= limits_.maxBufferedPerPeer ||
                            a->bufferedBytes + n > limits_.maxBufferedBytesPerPeer ||
                            bufferedBytes_ + n > limits_.maxBufferedBytes)) {
@@ -632,7 +650,9 @@ bool RoomService::Buffer(Room& r, Peer& p, uint16_t view, bool isInstantiate,
         Forget(r, *it);
         it = r.buffer.erase(it);
     }
-    r.buffer.push_back(Buffered{view, p.actor, isInstantiate, std::move(bytes)});
+    r.buffer.push_back(Buffered{view, p.actor, isInstantiate, replaces != nullptr,
+                                replaces ? *replaces : std::string(), std::move(bytes)});
+    if (replaces) r.latest[{view, *replaces}] = std::prev(r.buffer.end());
     r.bufferedBytes += n;
     bufferedBytes_ += n;
     if (!isInstantiate) {
@@ -643,6 +663,7 @@ bool RoomService::Buffer(Room& r, Peer& p, uint16_t view, bool isInstantiate,
 }
 
 void RoomService::Forget(Room& r, const Buffered& b) {
+    if (b.latest) r.latest.erase({b.view, b.name});
     const size_t n = b.bytes->size();
     r.bufferedBytes -= n;
     bufferedBytes_ -= n;

@@ -102,8 +102,10 @@ private:
     // False (and the message refused, or the peer dropped) when over its rate quota.
     bool WithinRate(Peer& p, size_t bytes, MsgKind kind);
     void Refuse(Peer& p, Cause cause, MsgKind kind);
+    // `replaces`: the name of a call that replaces the earlier one of its view and name.
     bool Buffer(Room& r, Peer& p, uint16_t view, bool isInstantiate,
-                std::shared_ptr<const std::vector<uint8_t>> bytes);
+                std::shared_ptr<const std::vector<uint8_t>> bytes,
+                const std::string* replaces = nullptr);
     void Forget(Room& r, const Buffered& b);
     void Unbuffer(Room& r, const std::function<bool(uint16_t view)>& gone);
     void LeaveLobby(Peer& p);

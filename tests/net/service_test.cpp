@@ -251,6 +251,51 @@ TEST_P(Service, DestroyAndLeaveCleanTheBufferButSceneViewCallsStay) {
     EXPECT_EQ(c.Calls("EnablFlag")[0].sender, 2) << "sent by A, who has left";
 }
 
+TEST_P(Service, ALatestCallReplacesTheEarlierOneOfItsViewAndNameInTheBuffer) {
+    auto& a = h.Peer("A");
+    auto& b = h.Peer("B");
+    auto& c = h.Peer("C");
+    ASSERT_TRUE(h.Enter(a, "R"));
+    ASSERT_TRUE(h.Enter(b, "R"));
+    int view = a.Net().Instantiate("NetPlayer", {}, {});
+    for (int id : {1, 2, 3})
+        a.Net().Rpc(view, "ChangeWeapon", RpcTarget::AllBufferedLatest, {Value(uint8_t(id))});
+    a.Net().Rpc(20, "OnPickup", RpcTarget::AllBufferedLatest, {Value(int16_t(view))});
+    a.Net().Rpc(20, "OnDrop", RpcTarget::AllBufferedLatest, {Value(Vector3(1, 2, 3))});
+    a.Net().Rpc(21, "OnPickup", RpcTarget::AllBufferedLatest, {Value(int16_t(view))});
+    a.Net().Rpc(20, "Marked", RpcTarget::AllBuffered, {});
+    a.Net().Flush();
+    ASSERT_TRUE(h.Sync(a, b));
+    // Another sender's call of the same view and name replaces it too, and moves to the end.
+    b.Net().Rpc(20, "OnPickup", RpcTarget::AllBufferedLatest, {Value(int16_t(7))});
+    b.Net().Flush();
+    ASSERT_TRUE(h.Sync(b, a));
+    // Live players see every call, as with AllBuffered.
+    EXPECT_EQ(b.Calls("ChangeWeapon").size(), 3u);
+    EXPECT_EQ(h.Core().BufferedCount(nettest::kVersion, "R"), 6u)
+        << "the player, its weapon, each pickup's and the flag's latest, the plain call";
+    ASSERT_TRUE(h.Enter(c, "R"));
+    ASSERT_TRUE(h.Sync(a, c));
+    std::vector<std::string> seen;
+    for (const auto& r : c.Log())
+        if (r.what == "Rpc" && r.name != "Marker")
+            seen.push_back(r.name + "@" + std::to_string(r.viewId) + "/" +
+                           std::to_string(r.sender));
+    const std::string v = std::to_string(view), ai = std::to_string(a.Net().LocalActor()),
+                      bi = std::to_string(b.Net().LocalActor());
+    EXPECT_EQ(seen, (std::vector<std::string>{"ChangeWeapon@" + v + "/" + ai, "OnDrop@20/" + ai,
+                                              "OnPickup@21/" + ai, "Marked@20/" + ai,
+                                              "OnPickup@20/" + bi}));
+    ASSERT_EQ(c.Calls("ChangeWeapon").size(), 1u);
+    EXPECT_EQ(c.Calls("ChangeWeapon")[0].args, (ValueList{Value(uint8_t(3))}));
+    EXPECT_EQ(c.Calls("OnPickup").back().args, (ValueList{Value(int16_t(7))}));
+    // The player's calls go with it.
+    ASSERT_TRUE(a.Net().Destroy(view));
+    a.Net().Flush();
+    ASSERT_TRUE(h.Sync(a, c));
+    EXPECT_EQ(h.Core().BufferedCount(nettest::kVersion, "R"), 4u);
+}
+
 TEST_P(Service, MasterHandsOverToTheLongestPresentPlayer) {
     auto& a = h.Peer("A");
     auto& b = h.Peer("B");
@@ -614,6 +659,24 @@ TEST(ServiceLoopback, AFullCallBufferDropsItsOldestCallsButKeepsInstantiations) 
     for (const auto& r : b.Calls("OnPickup")) replayed.push_back(*r.args[0].Get<int16_t>());
     EXPECT_EQ(replayed, (std::vector<int>{3, 4}));
     EXPECT_TRUE(a.Net().InRoom()) << "nobody is dropped for it";
+}
+
+TEST(ServiceLoopback, ReplacedCallsNeverFillAPeersBufferQuota) {
+    ServiceLimits limits;
+    limits.maxBufferedPerPeer = 2;
+    Harness h(false, limits);
+    auto& a = h.Peer("A");
+    auto& b = h.Peer("B");
+    ASSERT_TRUE(h.Enter(a, "R"));
+    int v = a.Net().Instantiate("NetPlayer", {}, {});
+    for (int i = 0; i < 50; ++i)
+        a.Net().Rpc(v, "ChangeWeapon", RpcTarget::AllBufferedLatest, {Value(uint8_t(i % 9))});
+    a.Net().Flush();
+    ASSERT_TRUE(h.Enter(b, "R"));
+    ASSERT_TRUE(h.Sync(a, b));
+    EXPECT_EQ(h.Core().BufferedCount(nettest::kVersion, "R"), 2u) << "the player and one call";
+    ASSERT_EQ(b.Calls("ChangeWeapon").size(), 1u);
+    EXPECT_EQ(b.Calls("ChangeWeapon")[0].args, (ValueList{Value(uint8_t(49 % 9))}));
 }
 
 TEST(ServiceLoopback, AnUnreadableServerMessageLosesTheConnection) {

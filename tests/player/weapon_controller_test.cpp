@@ -429,6 +429,7 @@ TEST_F(WeaponCalls, AJoinerEndsOnTheLastBufferedWeapon) {
     auto got = Got(late, "ChangeWeapon", ViewOf(wc));
     ASSERT_FALSE(got.empty());
     EXPECT_EQ(got.back().args, ValueList{Value(uint8_t(kAK47))});
+    EXPECT_EQ(got.size(), 1u) << "each switch replaced the one before in the room's buffer";
 }
 
 TEST_F(WeaponCalls, JoiningLateShowsAnotherPlayersLastWeapon) {
