@@ -17,7 +17,7 @@
 #include "core/GameSettings.h"
 #include "core/SceneName.h"
 #include "match/MapScenes.h"
-#include "match/RoomBrowserPlaceholder.h"
+#include "match/RoomBrowserScene.h"
 #include "menus/MainMenuScene.h"
 #include "menus/ShopScene.h"
 #include "platform/engine/engine.h"
@@ -168,7 +168,7 @@ int main(int argc, char** argv) {
     menus::RegisterShopScene();
     MapScenes::Register();
     PlayerRig::RegisterTemplates();
-    RegisterRoomBrowserPlaceholder();
+    RegisterRoomBrowserScene();
 
     bool reached = false;
     std::optional<std::string> stopped;

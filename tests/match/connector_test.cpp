@@ -254,6 +254,9 @@ TEST_F(Connector, ConnectionEventsChangeScenes) {
         {"create failed", "RoomBrowser",
          [](auto& c) { c.OnCreateRoomFailed(net::Cause::GameClosed); }, "MainMenu"},
     };
+    // The events come from the test alone: the room browser's own connect at its start
+    // finds no server.
+    net::Network::Settings().serverAddress = "loopback:nowhere";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         engine::SceneManager::LoadScene(c.from);

@@ -12,7 +12,7 @@
 #include "match/GameModeManager.h"
 #include "match/MapScenes.h"
 #include "match/MultiplayerConnector.h"
-#include "match/RoomBrowserPlaceholder.h"
+#include "match/RoomBrowserScene.h"
 #include "match/RoomProperty.h"
 #include "platform/engine/engine.h"
 #include "platform/net/network.h"
@@ -49,7 +49,7 @@ protected:
         physics::SetMapDirectory(std::string(GAME_SOURCE_DIR) + "/assets/maps");
         for (const char* menu : {"MainMenu", "Connection", "Shop"})
             engine::SceneManager::Register(menu, [] {});
-        RegisterRoomBrowserPlaceholder();
+        RegisterRoomBrowserScene();
         MapScenes::Register();
         // Players with the networked player component, without the rest of the rig.
         engine::Templates::Register("NetPlayer", [] {
