@@ -9,6 +9,7 @@
 #include "match/GM_Psycho.h"
 #include "match/GM_TDM.h"
 #include "match/GameModeManager.h"
+#include "match/LobbyCanvasScene.h"
 #include "match/MatchMakerController.h"
 #include "platform/engine/engine.h"
 #include "platform/net/network_view.h"
@@ -99,4 +100,6 @@ void MapScenes::Build(const std::string& mapName) {
     engine::GameObject* mm = engine::GameObject::Create(kMatchMakerObject);
     mm->AddComponent<net::NetworkView>()->SetViewID(kMatchMakerViewId);
     mm->AddComponent<MatchMakerController>();
+
+    BuildLobbyCanvas();
 }
