@@ -194,8 +194,8 @@ void LobbyCanvasController::ChooseAnyTeam() {
     Click();
     int red = 0, blue = 0;
     for (int id : match::NetPlayerViewIds()) {
-        const int team = GameProps::GetCustomProperty(net::Network::FindView(id), match::kTeamProperty,
-                                                      static_cast<int>(Team::None));
+        const int team = GameProps::GetCustomProperty(
+            net::Network::FindView(id), match::kTeamProperty, static_cast<int>(Team::None));
         if (team == static_cast<int>(Team::Red)) ++red;
         if (team == static_cast<int>(Team::Blue)) ++blue;
     }
@@ -210,7 +210,8 @@ void LobbyCanvasController::ChooseTeam(Team team) {
     if (auto* canvas = gameObject().GetComponent<ui::Canvas>()) canvas->SetEnabled(false);
     if (engine::Transform* first = transform().GetChild(0)) first->gameObject().SetActive(false);
     script::Events::Log("side", {{"team", static_cast<int>(team)}});
-    if (auto* spawner = gameObject().GetComponent<PlayerSpawner>()) spawner->CreateLocalPlayer(team);
+    if (auto* spawner = gameObject().GetComponent<PlayerSpawner>())
+        spawner->CreateLocalPlayer(team);
 }
 
 void LobbyCanvasController::DelStart() {
@@ -269,9 +270,9 @@ void LobbyCanvasController::CheckPrize(int killCount, int Point, Team _Team, int
     } else {
         for (const KDPlayer& p : m_RoundBoard)
             scores += (scores.empty() ? "" : ",") + std::to_string(p.m_KillCount);
-        const bool sole = m_RoundBoard.size() == 1 ||
-                          (m_RoundBoard.size() > 1 &&
-                           m_RoundBoard[0].m_KillCount != m_RoundBoard[1].m_KillCount);
+        const bool sole =
+            m_RoundBoard.size() == 1 ||
+            (m_RoundBoard.size() > 1 && m_RoundBoard[0].m_KillCount != m_RoundBoard[1].m_KillCount);
         winner = m_RoundBoard.empty() ? "none"
                  : !sole              ? "draw"
                  : m_RoundBoard[0].m_KillCount > 0
@@ -347,7 +348,8 @@ void LobbyCanvasController::CanGivePrize(int& coin, int& gem, int& xp, int& hasW
             const std::vector<int>& offered = InventoryController::m_IncomeBoosterPower;
             if (power == 0) {
                 label->text.clear();
-            } else if (std::find(offered.begin(), offered.begin() + std::min<size_t>(3, offered.size()),
+            } else if (std::find(offered.begin(),
+                                 offered.begin() + std::min<size_t>(3, offered.size()),
                                  power) != offered.begin() + std::min<size_t>(3, offered.size())) {
                 label->text = "+" + std::to_string(power) + "% Reward";
             }
@@ -384,10 +386,10 @@ void LobbyCanvasController::SetTopPlayers(const std::vector<KDPlayer>& _players)
         if (engine::Transform* flag = spot.GetChild(0))
             if (auto* image = flag->gameObject().GetComponent<ui::RawImage>()) {
                 const int index = items ? items->GetFlagIndex(p.m_FlagTexture) : 0;
-                image->texture = items && index >= 0 &&
-                                         index < static_cast<int>(items->m_FlagTexturs.size())
-                                     ? items->m_FlagTexturs[static_cast<size_t>(index)]
-                                     : p.m_FlagTexture;
+                image->texture =
+                    items && index >= 0 && index < static_cast<int>(items->m_FlagTexturs.size())
+                        ? items->m_FlagTexturs[static_cast<size_t>(index)]
+                        : p.m_FlagTexture;
             }
         auto text = [&spot](int child, const std::string& value) {
             if (engine::Transform* t = spot.GetChild(child))

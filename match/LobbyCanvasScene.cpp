@@ -47,10 +47,9 @@ GameObject* ModePanel(const std::string& name, GameObject* parent, bool teams,
         Label("Title", panel, "EVERY PLAYER FOR THEMSELVES", 22, {-300, 48}, {260, 76}, kLight,
               ui::TextAnchor::MiddleCenter, {0.5f, 0});
         for (const char* mode : {"Deathmatch", "Rambo"}) {
-            ui::Text* t = Label(mode, panel, std::string(mode) == "Rambo" ? "RAMBO: KNIVES ONLY"
-                                                                          : "DEATHMATCH",
-                                26, {300, 48}, {260, 76}, kAccent, ui::TextAnchor::MiddleCenter,
-                                {0.5f, 0});
+            ui::Text* t = Label(
+                mode, panel, std::string(mode) == "Rambo" ? "RAMBO: KNIVES ONLY" : "DEATHMATCH", 26,
+                {300, 48}, {260, 76}, kAccent, ui::TextAnchor::MiddleCenter, {0.5f, 0});
             t->gameObject().SetActive(false);
         }
     }
@@ -131,8 +130,8 @@ LobbyCanvasController* BuildLobbyCanvas() {
     // The podium stands inside the reward container, above its shade, so it shows with the
     // reward and goes with the claim.
     GameObject* container = Panel("PrizeContainer", root, {0, 0, 0, 0});
-    lobby->m_PrizeController = rewards::BuildPrizePanel(
-        container, Call(ref, [](auto& c) { c.GetPrize(); }));
+    lobby->m_PrizeController =
+        rewards::BuildPrizePanel(container, Call(ref, [](auto& c) { c.GetPrize(); }));
     GameObject* podium = Box("TopPlayer", container, {0, -14}, {760, 100}, {0.5f, 1});
     for (int i = 0; i < 3; ++i) Place(podium, i);
     lobby->m_TopPlayer = podium;

@@ -97,9 +97,9 @@ GameObject* BuildMaps(GameObject* canvas, RoomController& rc) {
     for (int i = 0; i < GameProps::kMapCount; ++i) {
         const std::string& map = GameProps::m_MapNames[static_cast<size_t>(i)];
         const Vector2 at{20.0f + (i % 2) * 294.0f, -(i / 2) * 66.0f};
-        ui::Button* b = MakeButton(map, maps, map, at, {282, 56},
-                                   Call(ref, [i](RoomController& c) { c.SwitchMap(i); }), kTab,
-                                   kTopLeft);
+        ui::Button* b =
+            MakeButton(map, maps, map, at, {282, 56},
+                       Call(ref, [i](RoomController& c) { c.SwitchMap(i); }), kTab, kTopLeft);
         b->gameObject().GetComponentInChildren<ui::Text>()->color = kLight;
         auto* outline = b->gameObject().AddComponent<ui::Outline>();
         outline->effectDistance = {3, -3};
@@ -138,8 +138,8 @@ GameObject* BuildCustomPanel(GameObject* canvas, RoomController& rc) {
 
     const char* labels[] = {"Room name", "Minutes", "Players", "Mode"};
     for (int i = 0; i < 4; ++i)
-        Label(std::string("Caption") + std::to_string(i), panel, labels[i], 22, {24, -70.0f - i * 72},
-              {180, 52}, kLight, ui::TextAnchor::MiddleLeft, kTopLeft);
+        Label(std::string("Caption") + std::to_string(i), panel, labels[i], 22,
+              {24, -70.0f - i * 72}, {180, 52}, kLight, ui::TextAnchor::MiddleLeft, kTopLeft);
 
     GameObject* nameBox = Box("CustomRoomName", panel, {-24, -70}, {340, 52}, kTopRight);
     auto* nameImage = nameBox->AddComponent<ui::Image>();
@@ -147,20 +147,21 @@ GameObject* BuildCustomPanel(GameObject* canvas, RoomController& rc) {
     auto* field = nameBox->AddComponent<ui::InputField>();
     field->SetTargetGraphic(nameImage);
     field->characterLimit = 24;
-    ui::Text* typed = Label("Text", nameBox, "", 22, {0, 0}, {320, 52}, kWindow,
-                            ui::TextAnchor::MiddleLeft);
+    ui::Text* typed =
+        Label("Text", nameBox, "", 22, {0, 0}, {320, 52}, kWindow, ui::TextAnchor::MiddleLeft);
     ui::Text* hint = Label("Placeholder", nameBox, "Any name", 22, {0, 0}, {320, 52}, kMuted,
                            ui::TextAnchor::MiddleLeft);
     field->textComponent = typed;
     field->placeholder = hint;
 
+    // Entry 0 is what the form starts with and goes back to.
     rc.m_CreateTimeDrop = Drop("CreateTimeDrop", panel, {-24, -142}, {340, 52},
-                               {"1", "3", "5", "10", "15"}, kTopRight);
+                               {"5", "1", "3", "10", "15"}, kTopRight);
     rc.m_CreatePlayerDrop = Drop("CreatePlayerDrop", panel, {-24, -214}, {340, 52},
-                                 {"2", "4", "6", "8", "10", "12", "16"}, kTopRight);
-    rc.m_CreateModesDrop = Drop("CreateModesDrop", panel, {-24, -286}, {340, 52},
-                                {kModeNames[0], kModeNames[1], kModeNames[2], kModeNames[3]},
-                                kTopRight);
+                                 {"10", "2", "4", "6", "8", "12", "16"}, kTopRight);
+    rc.m_CreateModesDrop =
+        Drop("CreateModesDrop", panel, {-24, -286}, {340, 52},
+             {kModeNames[0], kModeNames[1], kModeNames[2], kModeNames[3]}, kTopRight);
 
     MakeButton("CreateCustomRoom", panel, "CREATE", {0, 70}, {300, 84},
                Call(ref, [](RoomController& c) { c.CreateCustomRoom(); }), kAccent, {0.5f, 0});

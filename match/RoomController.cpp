@@ -253,7 +253,7 @@ bool RoomController::PassesFilters(const net::RoomInfo& room, int level) const {
         if (modeFilter > 0 && mode != modeFilter - 1) return false;
         const ui::Toggle* ranked = m_RankedToggle.Get();
         if (ranked && ranked->isOn()) {
-            const std::optional<float> rl = ReadRoomProperty<float>(props, RoomProperty::RoomLevel);
+            const std::optional<float> rl = RoomProperty::RoomLevel.Read(props);
             if (!rl) throw RoomPropertyTypeError("room property \"RL\" is missing");
             if (!(*rl < 0) && !(*rl - 10 <= level && level <= *rl + 10)) return false;
         }
@@ -344,7 +344,8 @@ void RoomController::StartGame(bool isRandom) {
             OpenPUBGTournament(false);
         } else {
             BeginJoin();
-            StartCoroutine(CreateAndConnect(GameProps::GetRandomRoomName(), map, std::to_string(mode)));
+            StartCoroutine(
+                CreateAndConnect(GameProps::GetRandomRoomName(), map, std::to_string(mode)));
         }
         MusicOff();
         return;
@@ -366,7 +367,8 @@ void RoomController::StartGame(bool isRandom) {
         if (pubg) return;
         BeginJoin();
         MusicOff();
-        StartCoroutine(CreateAndConnect(m_SelectedRoomName, map.value_or(""), std::to_string(mode)));
+        StartCoroutine(
+            CreateAndConnect(m_SelectedRoomName, map.value_or(""), std::to_string(mode)));
         return;
     }
     // Full, closed or gone: nothing is joined and the list is shown as it is now.
@@ -443,8 +445,8 @@ void RoomController::CreateCustomRoom() {
     // The form offers the four timed modes; anything else would run a mode on a map that
     // has nothing for it.
     const int mode = std::clamp(DropValue(m_CreateModesDrop), 0, kLastQuickPlayMode);
-    const int players =
-        std::clamp(OptionNumber(m_CreatePlayerDrop, kListedPlayers), kMinRoomPlayers, kMaxRoomPlayers);
+    const int players = std::clamp(OptionNumber(m_CreatePlayerDrop, kListedPlayers),
+                                   kMinRoomPlayers, kMaxRoomPlayers);
     const int maxMinutes = static_cast<int>(GameMode::kMaxRoundTime / 60);
     const int minutes = std::clamp(OptionNumber(m_CreateTimeDrop, 5), 1, maxMinutes);
     BeginJoin();

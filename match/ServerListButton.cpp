@@ -37,10 +37,9 @@ void ServerListButton::Init(int _MaxPlayer, int _PlayerCount, const std::string&
     SetPlain(m_PeopleCount, people);
     SetPlain(m_MapName, _MapName);
     SetPlain(m_GameType, GameTypeName(_GameType));
-    script::Events::Log("room-row", {{"name", _ServerName},
-                                     {"players", people},
-                                     {"map", _MapName},
-                                     {"mode", _GameType}});
+    script::Events::Log(
+        "room-row",
+        {{"name", _ServerName}, {"players", people}, {"map", _MapName}, {"mode", _GameType}});
 }
 
 void ServerListButton::Awake() {

@@ -207,6 +207,9 @@ void EventSystem::SetSelectedGameObject(GameObject* go) {
 }
 
 void EventSystem::Process() {
+    // This frame's typing belongs to the field focused when it was typed, before a press
+    // in the same frame moves the focus elsewhere.
+    ProcessTyping();
     if (sendPointerEvents) {
         using input::Input;
         auto mp = Input::MousePosition();
@@ -223,7 +226,6 @@ void EventSystem::Process() {
         std::erase_if(m_Pointers,
                       [](const auto& p) { return !p.second.seen && !p.second.pressed; });
     }
-    ProcessTyping();
     KeyboardNavigation::Process();
 }
 

@@ -31,7 +31,7 @@ protected:
         EXPECT_TRUE(p.JoinOrCreate(name, maxPlayers, props, {"MN", "MD", "RL", "PU", "IW"}));
         EXPECT_TRUE(StepUntil([&] { return p.Count("CreatedRoom") > 0; }));
         // On its map, so joiners are let in.
-        if (auto map = props.GetAs<std::string>(RoomProperty::Map)) p.Net().LoadLevel(*map);
+        if (auto map = RoomProperty::Map.Read(props)) p.Net().LoadLevel(*map);
         p.Net().SetMessageQueueRunning(true);
         EXPECT_TRUE(StepUntil([&] { return Listed(name); }));
         return p;
@@ -44,8 +44,8 @@ protected:
     static net::Hashtable WithLevel(net::Hashtable t, std::optional<float> level) {
         net::Hashtable out;
         for (const auto& [k, v] : t)
-            if (k != RoomProperty::RoomLevel) out.Set(k, v);
-        if (level) out.Set(RoomProperty::RoomLevel, net::Value(*level));
+            if (k != RoomProperty::RoomLevel.Name()) out.Set(k, v);
+        if (level) RoomProperty::RoomLevel.Write(out, *level);
         return out;
     }
     // Names of the rows the list shows.
@@ -60,9 +60,8 @@ protected:
         return names;
     }
     bool InRoom(const std::string& name) {
-        return StepUntil([&] {
-            return net::Network::InRoom() && net::Network::CurrentRoom()->name == name;
-        });
+        return StepUntil(
+            [&] { return net::Network::InRoom() && net::Network::CurrentRoom()->name == name; });
     }
 
     RoomController* rc = nullptr;
@@ -150,12 +149,14 @@ TEST_F(RoomBrowser, TheListKeepsOpenOrdinaryRoomsThatPassTheFilters) {
         std::vector<std::string> rows;
     };
     const Case cases[] = {
-        {"everything", 0, 0, false,
-         {"arena tf", "far", "near", "no level", "port dm", "port tf"}},
+        {"everything", 0, 0, false, {"arena tf", "far", "near", "no level", "port dm", "port tf"}},
         {"map entry 3 is Port", 3, 0, false, {"port dm", "port tf"}},
         {"mode entry 3 is TeamFight", 0, 3, false, {"arena tf", "port tf"}},
         {"both", 3, 3, false, {"port tf"}},
-        {"ranked: no level recorded or within ten", 0, 0, true,
+        {"ranked: no level recorded or within ten",
+         0,
+         0,
+         true,
          {"arena tf", "near", "port dm", "port tf"}},
     };
     for (const Case& c : cases) {
@@ -216,8 +217,8 @@ TEST_F(RoomBrowser, AChosenRoomThatIsGoneRefreshesTheList) {
 TEST_F(RoomBrowser, ACustomRoomTakesTheFormsMinutesAndPlayerLimit) {
     rc->OpenCustomPanel();
     rc->m_CustomRoomName->SetText("Mine");
-    rc->m_CreateTimeDrop->SetValue(2);    // "5"
-    rc->m_CreatePlayerDrop->SetValue(2);  // "6"
+    rc->m_CreateTimeDrop->SetValue(0);    // "5"
+    rc->m_CreatePlayerDrop->SetValue(3);  // "6"
     rc->m_CreateModesDrop->SetValue(3);   // Rambo
     rc->CreateCustomRoom();
     ASSERT_TRUE(InRoom("Mine"));

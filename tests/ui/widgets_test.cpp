@@ -158,6 +158,18 @@ TEST_F(UiTest, InputFieldEndsEditOnAPressElsewhereAndEscapeRestores) {
     EXPECT_EQ(ends.back(), "Older");
 }
 
+TEST_F(UiTest, TextTypedInTheFrameOfAPressElsewhereStaysInTheFocusedField) {
+    auto* canvas = MakeCanvas();
+    auto* field = MakeWidget<ui::InputField>(canvas, "Room", {0, 100}, {200, 30});
+    auto* other = MakeWidget<ui::Button>(canvas, "Other", {0, -100}, {200, 30});
+    TestInput::Click(world, field);
+    TestInput::Type("short");
+    TestInput::MouseDown(TestInput::CenterOf(&other->gameObject()));
+    world.Step();
+    EXPECT_FALSE(field->isFocused());
+    EXPECT_EQ(field->text(), "short");
+}
+
 TEST_F(UiTest, InputFieldContentTypesFilterCharacters) {
     struct Case {
         ui::InputField::ContentType type;

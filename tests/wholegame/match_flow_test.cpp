@@ -48,22 +48,20 @@ TEST_F(MatchFlow, TwoPlayersMeetInOneRoomPickSidesAndAThirdJoinsThroughTheList) 
     const std::string play = std::string(kToRoomBrowser) +
                              "press SelectGameType:2\n"
                              "press Port\n";
-    launcher.AddClient(ClientSpec::Guest(play +
-                                         "press OfferBoost:false\n"
-                                         "wait event lobby mode=2 30\n"
-                                         "press SelectTeam:0\n"
-                                         "wait event side team=0 10\n"
-                                         "wait seconds 14\n"
-                                         "quit 0\n",
+    launcher.AddClient(ClientSpec::Guest(play + "press OfferBoost:false\n"
+                                                "wait event lobby mode=2 30\n"
+                                                "press SelectTeam:0\n"
+                                                "wait event side team=0 10\n"
+                                                "wait seconds 14\n"
+                                                "quit 0\n",
                                          1));
-    launcher.AddClient(ClientSpec::Guest(play +
-                                         "wait seconds 5\n"
-                                         "press OfferBoost:false\n"
-                                         "wait event lobby mode=2 30\n"
-                                         "press SelectTeam:1\n"
-                                         "wait event side team=1 10\n"
-                                         "wait seconds 8\n"
-                                         "quit 0\n",
+    launcher.AddClient(ClientSpec::Guest(play + "wait seconds 5\n"
+                                                "press OfferBoost:false\n"
+                                                "wait event lobby mode=2 30\n"
+                                                "press SelectTeam:1\n"
+                                                "wait event side team=1 10\n"
+                                                "wait seconds 8\n"
+                                                "quit 0\n",
                                          2));
     launcher.AddClient(ClientSpec::Guest(std::string(kToRoomBrowser) +
                                              "wait seconds 11\n"
@@ -99,7 +97,7 @@ TEST_F(MatchFlow, AOneMinuteCustomRoundEndsForBothSides) {
                                              "press CustomRoomName\n"
                                              "type short\n"
                                              "press CreateTimeDrop\n"
-                                             "press \"Item 0: 1\"\n"
+                                             "press \"Item 1: 1\"\n"
                                              "press CreateModesDrop\n"
                                              "press \"Item 2: Team Fight\"\n"
                                              "press Arena\n"
@@ -107,7 +105,7 @@ TEST_F(MatchFlow, AOneMinuteCustomRoundEndsForBothSides) {
                                              "wait event lobby mode=2 30\n"
                                              "press SelectTeam:0\n"
                                              "wait event round-end 90\n"
-                                             "wait event lobby 10\n"
+                                             "wait seconds 1\n"
                                              "quit 0\n",
                                          1));
     launcher.AddClient(ClientSpec::Guest(std::string(kToRoomBrowser) +
@@ -118,7 +116,7 @@ TEST_F(MatchFlow, AOneMinuteCustomRoundEndsForBothSides) {
                                              "wait event lobby mode=2 30\n"
                                              "press SelectTeam:1\n"
                                              "wait event round-end 90\n"
-                                             "wait event lobby 10\n"
+                                             "wait seconds 1\n"
                                              "quit 0\n",
                                          2));
     launcher.Run(150s);
@@ -134,6 +132,8 @@ TEST_F(MatchFlow, AOneMinuteCustomRoundEndsForBothSides) {
         EXPECT_EQ(ends[0]["result"], "draw");
         EXPECT_EQ(ends[0]["coins"], 0);
         EXPECT_TRUE(c.Of("reward").empty());
+        // The lobby is back for the next round.
+        EXPECT_EQ(c.Of("lobby").size(), 2u);
     }
     EXPECT_EQ(launcher.Client(0).Of("room")[0]["map"], "Arena");
 }
