@@ -1,5 +1,8 @@
 #include "core/UsersController.h"
 
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
 #include "core/ApiRequest.h"
 #include "core/GameProps.h"
 #include "core/InventoryController.h"
@@ -340,7 +343,18 @@ void UsersController::UpdateWeeklyPoints() {
     Post(ServerFunctionName::QV_UpdateWeeklyPoints, InventoryController::GetUserByWeeklyPoints());
 }
 
-void UsersController::PointsPosted(const ApiRequest& reply, bool monthly) {
+namespace {
+
+// The points a tournament post carries; -1 when the body does not say.
+int PostedPoints(const std::string& body, const char* key) {
+    const nlohmann::json j = nlohmann::json::parse(body, nullptr, false);
+    if (!j.is_object() || !j.contains(key) || !j[key].is_number_integer()) return -1;
+    return j[key].get<int>();
+}
+
+}  // namespace
+
+void UsersController::PointsPosted(const ApiRequest& reply, bool monthly, int posted) {
     if (reply.Refused()) SignOut();
     if (Failed(reply)) {
         // Kept, so the points go with the next post.
@@ -348,21 +362,24 @@ void UsersController::PointsPosted(const ApiRequest& reply, bool monthly) {
         return;
     }
     if (!InventoryController::m_PlayerData) return;
-    (monthly ? InventoryController::m_PlayerData->m_MonthlyPoints
-             : InventoryController::m_PlayerData->m_WeeklyPoints) = 0;
+    // Only what this post carried is off the count: points of a round that ended while it
+    // was under way wait for the next post.
+    int& points = monthly ? InventoryController::m_PlayerData->m_MonthlyPoints
+                          : InventoryController::m_PlayerData->m_WeeklyPoints;
+    points = posted < 0 ? 0 : std::max(0, points - posted);
     InventoryController::Save();
 }
 
 engine::Routine UsersController::SendMonthlyPoints(std::string _Body) {
     ApiRequest reply = SendPost(ServerFunctionName::QV_UpdateMonthlyPoints, _Body);
     co_await reply;
-    PointsPosted(reply, true);
+    PointsPosted(reply, true, PostedPoints(_Body, "MonthlyPoints"));
 }
 
 engine::Routine UsersController::SendWeeklyPoints(std::string _Body) {
     ApiRequest reply = SendPost(ServerFunctionName::QV_UpdateWeeklyPoints, _Body);
     co_await reply;
-    PointsPosted(reply, false);
+    PointsPosted(reply, false, PostedPoints(_Body, "WeeklyPoints"));
 }
 
 void UsersController::ClearMonthlyReward() {

@@ -113,7 +113,7 @@ protected:
 
 private:
     engine::Routine FetchTopPlayers(bool monthly);
-    void PointsPosted(const ApiRequest& reply, bool monthly);
+    void PointsPosted(const ApiRequest& reply, bool monthly, int posted);
     void RewardClearPosted(const ApiRequest& reply, bool monthly);
 
     // Starts the routine paired with `function` with the record as its body; without a

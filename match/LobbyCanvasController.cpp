@@ -15,11 +15,13 @@
 #include "match/NetPlayers.h"
 #include "match/PlayerSpawner.h"
 #include "match/WeeklyKillsUpdater.h"
+#include "menus/CoinGemInfo.h"
 #include "platform/net/network.h"
 #include "platform/script/events.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/selectable.h"
 #include "rewards/MatchReward.h"
+#include "rewards/PlayerLevelController.h"
 #include "rewards/PrizeController.h"
 #include "rewards/PrizePanel.h"
 
@@ -415,9 +417,11 @@ void LobbyCanvasController::GetPrize() {
     if (SoundManager::Instance) SoundManager::Instance->PlayBuySound();
     if (engine::GameObject* container = Section(kPrizeContainer)) container->SetActive(false);
     if (amounts.coins > 0 || amounts.gems > 0)
-        if (engine::GameObject* balance = Section(kBalanceWidget)) balance->SendMessage("Blink");
+        if (engine::GameObject* balance = Section(kBalanceWidget))
+            if (auto* info = balance->GetComponent<CoinGemInfo>()) info->Blink();
     if (amounts.xp > 0)
-        if (engine::GameObject* badge = Section(kLevelBadge)) badge->SendMessage("Blink");
+        if (engine::GameObject* badge = Section(kLevelBadge))
+            if (auto* level = badge->GetComponent<PlayerLevelController>()) level->Blink();
     CreditPrize(amounts);
     InventoryController::Save();
     if (UsersController* users = UsersController::_Instance) users->UpdateUserStats();

@@ -9,8 +9,10 @@
 #include "match/PlayerSpawner.h"
 #include "match/ScoreboardPanel.h"
 #include "match/WeeklyKillsUpdater.h"
+#include "menus/MenuWidgets.h"
 #include "platform/net/network_view.h"
 #include "platform/ui/event_system.h"
+#include "rewards/LevelBadge.h"
 #include "rewards/PrizePanel.h"
 
 namespace {
@@ -22,6 +24,7 @@ using engine::Vector2;
 using namespace uilayout;
 
 const Vector2 kPanelSize{900, 560};
+const Color kMuted{0.70f, 0.72f, 0.78f, 1};
 
 std::function<void()> Call(Ref<LobbyCanvasController> lobby,
                            std::function<void(LobbyCanvasController&)> fn) {
@@ -32,7 +35,7 @@ std::function<void()> Call(Ref<LobbyCanvasController> lobby,
 
 GameObject* ModePanel(const std::string& name, GameObject* parent, bool teams,
                       Ref<LobbyCanvasController> lobby) {
-    GameObject* panel = Box(name, parent, {0, -20}, kPanelSize);
+    GameObject* panel = Box(name, parent, {0, -30}, kPanelSize);
     panel->AddComponent<ui::Image>()->color = kWindow;
     if (teams) {
         MakeButton("SelectTeam:0", panel, "JOIN RED", {-300, 48}, {270, 76},
@@ -110,12 +113,10 @@ LobbyCanvasController* BuildLobbyCanvas() {
 
     GameObject* root = Panel("Lobby", canvasObject, {0.04f, 0.05f, 0.08f, 0.55f});
 
-    GameObject* header = Box("Header", root, {0, 0}, {1280, 80}, {0.5f, 1});
-    Label("Title", header, "LOBBY", 36, {24, -10}, {300, 60}, kAccent, ui::TextAnchor::MiddleLeft,
+    GameObject* header = Box("Header", root, {0, 0}, {1280, 90}, {0.5f, 1});
+    Label("Title", header, "LOBBY", 36, {24, -15}, {150, 60}, kAccent, ui::TextAnchor::MiddleLeft,
           {0, 1});
-    lobby->m_ServerName = Label("ServerName", header, "", 24, {200, -10}, {600, 60}, kLight,
-                                ui::TextAnchor::MiddleLeft, {0, 1});
-    MakeButton("LeaveRoom", header, "LEAVE", {-24, -12}, {170, 56},
+    MakeButton("LeaveRoom", header, "LEAVE", {-24, -17}, {150, 56},
                Call(ref, [](auto& c) { c.LeaveRoom(); }), kLight, {1, 1});
 
     GameObject* panels = Panel("Panels", root, {0, 0, 0, 0});
@@ -124,8 +125,10 @@ LobbyCanvasController* BuildLobbyCanvas() {
     lobby->m_CTFPanel = ModePanel("CTFPanel", panels, true, ref);
     lobby->m_PUBGPanel = ModePanel("PUBGPanel", panels, false, ref);
 
-    Label("Hint", root, "Pick a side to join the fight", 22, {0, 16}, {800, 36}, kLight,
-          ui::TextAnchor::MiddleCenter, {0.5f, 0});
+    GameObject* footer = Box("Footer", root, {0, 0}, {1280, 50}, {0.5f, 0});
+    Label("Hint", footer, "Pick a side to join the fight", 22, {0, 0}, {400, 36}, kLight);
+    lobby->m_ServerName = Label("ServerName", footer, "", 20, {24, 0}, {400, 36}, kMuted,
+                                ui::TextAnchor::MiddleLeft, {0, 0.5f});
 
     // The podium stands inside the reward container, above its shade, so it shows with the
     // reward and goes with the claim.
@@ -136,8 +139,8 @@ LobbyCanvasController* BuildLobbyCanvas() {
     for (int i = 0; i < 3; ++i) Place(podium, i);
     lobby->m_TopPlayer = podium;
 
-    UiObject("CoinGemInfo", root);
-    UiObject("PlayerLevel", root);
+    menus::BuildCoinGemInfo(root, {-186, -13});
+    rewards::BuildLevelBadge(root, {180, -5});
     WeeklyPanel(root, *lobby);
     return lobby;
 }

@@ -394,6 +394,18 @@ TEST_F(ClientTest, TournamentPointsAreZeroedOnlyAfterASuccessfulPost) {
     EXPECT_EQ(PlayerData::FromJsonText(store::Prefs::GetString(IC::kSaveKey))->m_MonthlyPoints, 0);
 }
 
+TEST_F(ClientTest, PointsOfARoundThatEndsWhileThePostIsUnderWayWaitForTheNext) {
+    SignIn("alice");
+    IC::m_IsMonthlyTouramentOn = true;
+    IC::m_PlayerData->m_MonthlyPoints = 25;
+    fake.Route("POST", "/api/QV_UpdateMonthlyPoints").Respond(200, "\"OK\"");
+    Client().UpdateMonthlyPoints();
+    IC::m_PlayerData->m_MonthlyPoints += 10;  // the next round, before the reply
+    Run();
+    EXPECT_EQ(ordered_json::parse(Last("QV_UpdateMonthlyPoints")->body)["MonthlyPoints"], 25);
+    EXPECT_EQ(IC::m_PlayerData->m_MonthlyPoints, 10);
+}
+
 TEST_F(ClientTest, APrizeWhoseClearFailedIsNotPaidTwice) {
     SignIn("alice");
     IC::m_PlayerData->m_MonthlyReward = "500,20,1";
