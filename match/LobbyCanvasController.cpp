@@ -12,7 +12,6 @@
 #include "core/UsersController.h"
 #include "match/GameModeManager.h"
 #include "match/MatchMakerController.h"
-#include "match/NetPlayers.h"
 #include "match/PlayerSpawner.h"
 #include "match/WeeklyKillsUpdater.h"
 #include "menus/CoinGemInfo.h"
@@ -20,6 +19,7 @@
 #include "platform/script/events.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/selectable.h"
+#include "player/NetPlayer.h"
 #include "rewards/MatchReward.h"
 #include "rewards/PlayerLevelController.h"
 #include "rewards/PrizeController.h"
@@ -68,6 +68,28 @@ const char* ResultName(int hasWon) {
     return hasWon == 1 ? "won" : hasWon == 2 ? "draw" : "lost";
 }
 
+// The own player's round end: the round's counts to the lobby, the lobby shown again and
+// the own player's network objects removed, once per round (the lobby is up afterwards).
+void PrizeCheck(NetPlayer& player, bool shouldDisconnect) {
+    engine::GameObject* canvas = engine::GameObject::FindWithTag(LobbyCanvasController::kTag);
+    auto* lobby = canvas ? canvas->GetComponent<LobbyCanvasController>() : nullptr;
+    if (!lobby || lobby->IsUp()) return;
+    if (GameModeManager::Instance && GameModeManager::Instance->m_IsWeeklyRoom) {
+        lobby->AddKillsForWeeklyTournament(player.KillCount(), shouldDisconnect);
+    } else {
+        GameMode* mode = GameModeManager::CurrentGamemode();
+        const int team = player.TeamMember();
+        lobby->CheckPrize(player.KillCount(), player.PointCount(),
+                          team == 0   ? Team::Red
+                          : team == 1 ? Team::Blue
+                                      : Team::None,
+                          mode ? mode->GetTeamScore(Team::Red) : 0,
+                          mode ? mode->GetTeamScore(Team::Blue) : 0, shouldDisconnect);
+    }
+    lobby->EnableLobbyCanvas();
+    net::Network::DestroyPlayerObjects(net::Network::GetClient().LocalActor());
+}
+
 }  // namespace
 
 void LobbyCanvasController::BindMethods(engine::MethodTable& table) {
@@ -92,6 +114,15 @@ void LobbyCanvasController::LogLobby() const {
 }
 
 // ---- scene start and every frame -----------------------------------------------------------
+
+void LobbyCanvasController::Awake() {
+    // A check set by someone else (a test's recorder) stays.
+    if (!NetPlayer::s_PrizeCheck) NetPlayer::s_PrizeCheck = &PrizeCheck;
+}
+
+void LobbyCanvasController::OnDestroy() {
+    if (NetPlayer::s_PrizeCheck == &PrizeCheck) NetPlayer::s_PrizeCheck = nullptr;
+}
 
 void LobbyCanvasController::Start() {
     m_LobbyCamera = engine::GameObject::Find("Main Camera");
@@ -167,7 +198,7 @@ void LobbyCanvasController::EnablePlayerSpawn() {
     }
     const int max = room->maxPlayers;
     if (!IsTeamType(mode->GetGamemodeType())) {
-        set(0, static_cast<int>(match::NetPlayerViewIds().size()) != max);
+        set(0, static_cast<int>(engine::Object::FindObjectsOfType<NetPlayer>().size()) != max);
         return;
     }
     std::vector<KDPlayer> red, blue;
@@ -195,9 +226,8 @@ void LobbyCanvasController::SelectTeam(int teamID) {
 void LobbyCanvasController::ChooseAnyTeam() {
     Click();
     int red = 0, blue = 0;
-    for (int id : match::NetPlayerViewIds()) {
-        const int team = GameProps::GetCustomProperty(
-            net::Network::FindView(id), match::kTeamProperty, static_cast<int>(Team::None));
+    for (const NetPlayer* player : engine::Object::FindObjectsOfType<NetPlayer>()) {
+        const int team = player->TeamMember();
         if (team == static_cast<int>(Team::Red)) ++red;
         if (team == static_cast<int>(Team::Blue)) ++blue;
     }
@@ -212,16 +242,14 @@ void LobbyCanvasController::ChooseTeam(Team team) {
     if (auto* canvas = gameObject().GetComponent<ui::Canvas>()) canvas->SetEnabled(false);
     if (engine::Transform* first = transform().GetChild(0)) first->gameObject().SetActive(false);
     script::Events::Log("side", {{"team", static_cast<int>(team)}});
-    if (auto* spawner = gameObject().GetComponent<PlayerSpawner>())
-        spawner->CreateLocalPlayer(team);
+    PlayerSpawner::CreateLocalPlayer(team);
 }
 
 void LobbyCanvasController::DelStart() {
     if (SoundManager::Instance) SoundManager::Instance->PlayLetsGo();
     if (auto* canvas = gameObject().GetComponent<ui::Canvas>()) canvas->SetEnabled(false);
     if (engine::GameObject* camera = m_LobbyCamera.Get()) camera->SetActive(false);
-    if (auto* spawner = gameObject().GetComponent<PlayerSpawner>())
-        spawner->CreateLocalPlayer(Team::None);
+    PlayerSpawner::CreateLocalPlayer(Team::None);
 }
 
 void LobbyCanvasController::EnableLobbyCanvas() {

@@ -65,6 +65,9 @@ public:
     // The board as it stood in the last frame of the running round, most kills first.
     const std::vector<KDPlayer>& RoundBoard() const { return m_RoundBoard; }
 
+    // Takes the own player's round end while the map lives.
+    void Awake() override;
+    void OnDestroy() override;
     void Start() override;
     void Update() override;
 

@@ -97,9 +97,10 @@ GameObject* WeeklyPanel(GameObject* parent, LobbyCanvasController& lobby) {
 
 LobbyCanvasController* BuildLobbyCanvas() {
     ui::EventSystem::Get();
+    // Not the main camera: the own player's eye is, once it spawns.
     GameObject* camera = GameObject::Create("Main Camera");
-    camera->SetTag("MainCamera");
     auto* cam = camera->AddComponent<engine::Camera>();
+    cam->depth = -1;
     cam->clearColor = {0.36f, 0.48f, 0.62f, 1};
     camera->transform().SetPosition({0, 28, -42});
     camera->transform().LookAt(engine::Vector3{0, 0, 0});

@@ -1,9 +1,9 @@
 // The in-match lobby in a room of the game client, with scripted peers as other players.
 #include "core/InventoryController.h"
 #include "match/LobbyCanvasController.h"
-#include "match/NetPlayers.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/selectable.h"
+#include "player/NetPlayer.h"
 #include "rewards/PrizeController.h"
 #include "rewards/PrizePanel.h"
 #include "tests/match/match_fixture.h"
@@ -143,7 +143,8 @@ TEST_F(Lobby, TheFreeForAllWinnerComesFromTheBoardOfTheRunningRound) {
     Game().SetRoomProperties({{"ST", net::Value(net::Network::Time() - 1000)}});
     Step(2);
     peers[0]->Net().LeaveRoom();
-    ASSERT_TRUE(StepUntil([] { return match::NetPlayerViewIds().size() == 1; }));
+    ASSERT_TRUE(
+        StepUntil([] { return engine::Object::FindObjectsOfType<NetPlayer>().size() == 1; }));
     int coin = 0, gem = 0, xp = 0, hasWon = -1;
     lobby->CanGivePrize(coin, gem, xp, hasWon, 2, 0, Team::None, 0, 0);
     EXPECT_EQ(hasWon, 0);

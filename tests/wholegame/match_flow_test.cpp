@@ -21,6 +21,13 @@ constexpr const char* kToRoomBrowser =
     "press ConnectToMaster\n"
     "wait scene RoomBrowser 30\n";
 
+// A player who gives no input for 30 s is sent out of the room: look about now and then.
+const std::string kStayActive =
+    "wait seconds 20\n"
+    "look 20 0\n"
+    "wait seconds 20\n"
+    "look -20 0\n";
+
 class MatchFlow : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -103,8 +110,9 @@ TEST_F(MatchFlow, AOneMinuteCustomRoundEndsForBothSides) {
                                              "press Arena\n"
                                              "press CreateCustomRoom\n"
                                              "wait event lobby mode=2 30\n"
-                                             "press SelectTeam:0\n"
-                                             "wait event round-end 90\n"
+                                             "press SelectTeam:0\n" +
+                                             kStayActive +
+                                             "wait event round-end 60\n"
                                              "wait seconds 1\n"
                                              "quit 0\n",
                                          1));
@@ -114,8 +122,9 @@ TEST_F(MatchFlow, AOneMinuteCustomRoundEndsForBothSides) {
                                              "wait event room-row name=short 5\n"
                                              "press ServerListButton\n"
                                              "wait event lobby mode=2 30\n"
-                                             "press SelectTeam:1\n"
-                                             "wait event round-end 90\n"
+                                             "press SelectTeam:1\n" +
+                                             kStayActive +
+                                             "wait event round-end 60\n"
                                              "wait seconds 1\n"
                                              "quit 0\n",
                                          2));
