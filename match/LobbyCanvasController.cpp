@@ -21,6 +21,7 @@
 #include "platform/ui/selectable.h"
 #include "player/NetPlayer.h"
 #include "rewards/MatchReward.h"
+#include "rewards/MissionsController.h"
 #include "rewards/PlayerLevelController.h"
 #include "rewards/PrizeController.h"
 #include "rewards/PrizePanel.h"
@@ -77,6 +78,7 @@ void PrizeCheck(NetPlayer& player, bool shouldDisconnect) {
     if (GameModeManager::Instance && GameModeManager::Instance->m_IsWeeklyRoom) {
         lobby->AddKillsForWeeklyTournament(player.KillCount(), shouldDisconnect);
     } else {
+        if (MissionsController* missions = MissionsController::instance) missions->CheckMissions();
         GameMode* mode = GameModeManager::CurrentGamemode();
         const int team = player.TeamMember();
         lobby->CheckPrize(player.KillCount(), player.PointCount(),
@@ -238,11 +240,15 @@ void LobbyCanvasController::ChooseTeam(Team team) {
     // The reward panel is modal: a side is chosen only once it has been claimed.
     if (PrizeController* prize = m_PrizeController.Get(); prize && prize->IsOpen()) return;
     if (SoundManager::Instance) SoundManager::Instance->PlayLetsGo();
+    HideLobby();
+    script::Events::Log("side", {{"team", static_cast<int>(team)}});
+    PlayerSpawner::CreateLocalPlayer(team);
+}
+
+void LobbyCanvasController::HideLobby() {
     if (engine::GameObject* camera = m_LobbyCamera.Get()) camera->SetActive(false);
     if (auto* canvas = gameObject().GetComponent<ui::Canvas>()) canvas->SetEnabled(false);
     if (engine::Transform* first = transform().GetChild(0)) first->gameObject().SetActive(false);
-    script::Events::Log("side", {{"team", static_cast<int>(team)}});
-    PlayerSpawner::CreateLocalPlayer(team);
 }
 
 void LobbyCanvasController::DelStart() {
@@ -352,6 +358,8 @@ void LobbyCanvasController::CanGivePrize(int& coin, int& gem, int& xp, int& hasW
         }
         if (hasWon == 1) {
             points += kWinBonus;
+            if (MissionsController* missions = MissionsController::instance)
+                missions->UpdateMission(MissionsController::kRoundWon, 1);
             CountWin(AchievementType::deathmatch);
         }
     } else {
@@ -366,6 +374,8 @@ void LobbyCanvasController::CanGivePrize(int& coin, int& gem, int& xp, int& hasW
         }
         if (hasWon == 1) {
             points += kWinBonus;
+            if (MissionsController* missions = MissionsController::instance)
+                missions->UpdateMission(MissionsController::kRoundWon, static_cast<int>(type));
             CountWin(type == GameType::Flags ? AchievementType::captureTheFlag
                                              : AchievementType::teamdeathmatch);
         }

@@ -48,6 +48,8 @@ public:
     void GetWeeklyPoints();
 
     void ChooseTeam(Team team);
+    // What a side choice does to the lobby: camera, canvas and panels hidden.
+    void HideLobby();
     void EnableLobbyCanvas();
     void CheckPrize(int killCount, int Point, Team _Team, int redScore, int blueScore,
                     bool _ShouldDisconnect);

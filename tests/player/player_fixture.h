@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/ItemContainer.h"
+#include "match/LobbyCanvasController.h"
 #include "match/PlayerSpawner.h"
 #include "platform/input/input.h"
 #include "platform/script/events.h"
@@ -53,6 +54,9 @@ protected:
         return SpawnOwn(team);
     }
     NetPlayer* SpawnOwn(Team team) {
+        // As a side choice in the map's lobby does, which then makes the player.
+        if (auto* lobby = engine::Object::FindObjectOfType<LobbyCanvasController>())
+            lobby->HideLobby();
         engine::GameObject* go = PlayerSpawner::CreateLocalPlayer(team);
         if (!go) return nullptr;
         Step(2);
