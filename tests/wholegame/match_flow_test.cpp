@@ -14,10 +14,12 @@ using namespace std::chrono_literals;
 using wholegame::ClientSpec;
 using wholegame::Launcher;
 
-// The menu's connect button does nothing in the half second after the menu opens.
+// A new player is offered the tutorial a second into the menu, then a free box: no, thanks.
 constexpr const char* kToRoomBrowser =
     "wait scene MainMenu 30\n"
-    "wait seconds 1\n"
+    "wait seconds 2\n"
+    "press ShouldPlayTutorial:false\n"
+    "press CloseFreeLootOffer\n"
     "press ConnectToMaster\n"
     "wait scene RoomBrowser 30\n";
 

@@ -25,7 +25,9 @@ using wholegame::Launcher;
 
 constexpr const char* kToPortLobby =
     "wait scene MainMenu 30\n"
-    "wait seconds 1\n"
+    "wait seconds 2\n"
+    "press ShouldPlayTutorial:false\n"
+    "press CloseFreeLootOffer\n"
     "press ConnectToMaster\n"
     "wait scene RoomBrowser 30\n"
     "press SelectGameType:2\n"
@@ -127,7 +129,9 @@ TEST_F(Players, TwoPlayersSeeEachOtherWalkTurnSwitchAndFireAndALateJoinerSeesBot
     // The late joiner: through the room list once both are in.
     launcher.AddClient(
         ClientSpec::Guest("wait scene MainMenu 30\n"
-                          "wait seconds 1\n"
+                          "wait seconds 2\n"
+                          "press ShouldPlayTutorial:false\n"
+                          "press CloseFreeLootOffer\n"
                           "press ConnectToMaster\n"
                           "wait scene RoomBrowser 30\n"
                           "wait seconds 14\n"
