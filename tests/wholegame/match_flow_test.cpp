@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/PlayerData.h"
+#include "platform/store/prefs.h"
 #include "tests/wholegame/launcher.h"
 
 namespace {
@@ -147,6 +149,75 @@ TEST_F(MatchFlow, AOneMinuteCustomRoundEndsForBothSides) {
         EXPECT_EQ(c.Of("lobby").size(), 2u);
     }
     EXPECT_EQ(launcher.Client(0).Of("room")[0]["map"], "Arena");
+}
+
+TEST_F(MatchFlow, TheRoundsSoleKillerClaimsItsRewardOnceAndKeepsIt) {
+    // A one-minute deathmatch made by the shooter; the other joins through the list.
+    launcher.AddClient(ClientSpec::Guest(std::string(kToRoomBrowser) +
+                                             "press OpenCustomPanel\n"
+                                             "press CustomRoomName\n"
+                                             "type duel\n"
+                                             "press CreateTimeDrop\n"
+                                             "press \"Item 1: 1\"\n"
+                                             "press CreateModesDrop\n"
+                                             "press \"Item 1: Deathmatch\"\n"
+                                             "press Arena\n"
+                                             "press CreateCustomRoom\n"
+                                             "wait event lobby mode=1 30\n"
+                                             "press SelectTeam:-1\n"
+                                             "wait event body 40\n"
+                                             "wait seconds 1\n"
+                                             "aim nearest\n"
+                                             "key Mouse0 down\n"
+                                             "wait event kill 30\n"
+                                             "key Mouse0 up\n" +
+                                             kStayActive +
+                                             "wait event round-end 60\n"
+                                             "press GetPrize\n"
+                                             "wait event reward 10\n"
+                                             "wait seconds 1\n"
+                                             "quit 0\n",
+                                         1));
+    launcher.AddClient(ClientSpec::Guest(std::string(kToRoomBrowser) +
+                                             "wait seconds 6\n"
+                                             "press QueryServers\n"
+                                             "wait event room-row name=duel 5\n"
+                                             "press ServerListButton\n"
+                                             "wait event lobby mode=1 30\n"
+                                             "press SelectTeam:-1\n" +
+                                             kStayActive +
+                                             "wait event round-end 60\n"
+                                             "wait seconds 1\n"
+                                             "quit 0\n",
+                                         2));
+    launcher.Run(150s);
+    for (int i = 0; i < 2; ++i) ASSERT_EQ(launcher.Client(i).exitCode, 0) << launcher.Report();
+    const auto& shooter = launcher.Client(0);
+    const auto& target = launcher.Client(1);
+    const auto won = shooter.Of("round-end");
+    ASSERT_EQ(won.size(), 1u);
+    EXPECT_EQ(won[0]["result"], "won");
+    EXPECT_EQ(won[0]["scores"], "1,0");
+    EXPECT_GT(won[0]["coins"].get<int>() + won[0]["xp"].get<int>(), 0);
+    // Both clients name the same winner: the shooter.
+    const std::string winner = "actor:" + std::to_string(shooter.Of("room")[0]["actor"].get<int>());
+    EXPECT_EQ(won[0]["winner"], winner);
+    ASSERT_EQ(target.Of("round-end").size(), 1u);
+    EXPECT_EQ(target.Of("round-end")[0]["winner"], winner);
+    EXPECT_EQ(target.Of("round-end")[0]["result"], "lost");
+    // Paid once, as computed, and saved in the shooter's profile.
+    const auto rewards = shooter.Of("reward");
+    ASSERT_EQ(rewards.size(), 1u);
+    EXPECT_EQ(rewards[0]["coins"], won[0]["coins"]);
+    EXPECT_EQ(rewards[0]["xp"], won[0]["xp"]);
+    store::Prefs::Open(shooter.dataDir);
+    const auto profile = PlayerData::FromJsonText(store::Prefs::GetString("Save"));
+    store::Prefs::OpenInMemory();
+    ASSERT_TRUE(profile.has_value());
+    // A new player starts with no experience: all of it is this reward's.
+    EXPECT_EQ(profile->m_PlayerXP, rewards[0]["xp"].get<int>());
+    EXPECT_GE(profile->m_CoinsCount, rewards[0]["coins"].get<int>());
+    EXPECT_TRUE(target.Of("reward").empty());
 }
 
 }  // namespace
