@@ -238,16 +238,29 @@ void MainMenuController::OpenShop() {
     LeaveAfter("OpenShopLevel", ClickLength() + kSceneLoadDelay);
 }
 
+bool MainMenuController::LoadOrStay(const char* scene) {
+    if (engine::SceneManager::Has(scene)) {
+        m_Leaving = true;
+        engine::SceneManager::LoadScene(scene);
+        return true;
+    }
+    // A screen this build does not have yet: the menu stays usable.
+    engine::Log::Warning(std::string("Scene ") + scene + " is not in this build");
+    m_Leaving = false;
+    SetActive(m_LoadingPanel, false);
+    script::Events::Log("panel", {{"name", "Unavailable"}, {"text", scene}});
+    return false;
+}
+
 void MainMenuController::OpenShopLevel() {
-    engine::SceneManager::LoadScene(SceneName::Shop);
+    LoadOrStay(SceneName::Shop);
 }
 
 void MainMenuController::ShouldPlayTutorial(bool _Play) {
     Click();
     if (_Play) {
         if (m_Leaving) return;
-        m_Leaving = true;
-        engine::SceneManager::LoadScene(SceneName::Tutorial);
+        LoadOrStay(SceneName::Tutorial);
         return;
     }
     if (InventoryController::m_PlayerData) {

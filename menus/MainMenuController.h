@@ -160,6 +160,8 @@ private:
     void ShowFlag();
     void OfferTutorialOrFreeLoot();
     void LeaveAfter(const char* method, float delay);
+    // Loads the scene; one this build lacks leaves the menu as it was (loading panel off).
+    bool LoadOrStay(const char* scene);
     void ConnectWhenDisconnected();
     void FillBoard(bool monthly, const std::vector<Users>& users);
     void CloseBoard(bool monthly);

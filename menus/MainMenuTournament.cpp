@@ -143,9 +143,13 @@ void MainMenuController::OpenFreeLoot() {
 }
 
 void MainMenuController::SetFreeLootAndLoadLevel() {
+    if (!engine::SceneManager::Has(kLootSceneName)) {
+        LoadOrStay(kLootSceneName);
+        return;
+    }
     InventoryController::m_IsFreeLootBoxOpening = true;
     if (SoundManager::Instance) SoundManager::Instance->StopSoundPlayBack();
-    engine::SceneManager::LoadScene(kLootSceneName);
+    LoadOrStay(kLootSceneName);
 }
 
 // --- boards ---------------------------------------------------------------------------------

@@ -177,6 +177,24 @@ TEST_F(MainMenuTest, TheShopWaitsASecondAfterTheClickAndLoadsOnce) {
     EXPECT_EQ(loads, 1);
 }
 
+TEST_F(MainMenuTest, AScreenMissingFromTheBuildLeavesTheMenuUsable) {
+    IC::m_PlayerData->m_IsSFX = false;
+    IC::m_PlayerData->m_HasPlayedTutorial = true;
+    OpenMenu();
+    world.StepSeconds(1.1f);
+    ASSERT_TRUE(Shown(menu->m_FreeLootOfferPanel));
+    ASSERT_TRUE(Press("OpenFreeLoot"));  // no loot scene in this build
+    EXPECT_TRUE(Shown(menu->m_LoadingPanel));
+    world.StepSeconds(1.2f);
+    EXPECT_EQ(Scene(), "MainMenu");
+    EXPECT_FALSE(Shown(menu->m_LoadingPanel));
+    EXPECT_FALSE(IC::m_IsFreeLootBoxOpening) << "no box opening is promised";
+    EXPECT_TRUE(engine::Log::Contains(engine::LogLevel::Warning, "Chest_Menu"));
+    ASSERT_TRUE(Press("OpenShop")) << "the menu still answers";
+    world.StepSeconds(1.2f);
+    EXPECT_EQ(Scene(), "Shop");
+}
+
 TEST_F(MainMenuTest, DecliningTheTutorialSavesItAndOffersTheFreeBox) {
     OpenMenu();
     world.StepSeconds(1.1f);
