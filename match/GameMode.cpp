@@ -80,7 +80,7 @@ void GameMode::LoadNextMap() {
     std::vector<FlagHome> flags = FindFlags ? FindFlags() : std::vector<FlagHome>{};
     if (flags.size() > 2) flags.resize(2);
     for (const FlagHome& flag : flags)
-        if (flag.view) flag.view->RPC("OnDrop", net::RpcTarget::AllBuffered, flag.home);
+        if (flag.view) flag.view->RPC("OnDrop", net::RpcTarget::AllBufferedLatest, flag.home);
 }
 
 int GameMode::GetTeamScore(Team team) const {

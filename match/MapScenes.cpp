@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/GameProps.h"
+#include "match/DecalIcon.h"
 #include "match/GM_CTF.h"
 #include "match/GM_DM.h"
 #include "match/GM_PUBG.h"
@@ -11,6 +12,12 @@
 #include "match/GameModeManager.h"
 #include "match/LobbyCanvasScene.h"
 #include "match/MatchMakerController.h"
+#include "match/PickupAmmo.h"
+#include "match/PickupArmor.h"
+#include "match/PickupEffects.h"
+#include "match/PickupFlag.h"
+#include "match/PickupHealth.h"
+#include "platform/audio/audio.h"
 #include "platform/engine/engine.h"
 #include "platform/net/network_view.h"
 #include "platform/physics/map_loader.h"
@@ -42,15 +49,50 @@ std::vector<engine::Transform*> Points(const std::vector<engine::GameObject*>& r
     return points;
 }
 
-void AddFlagView(const std::vector<engine::GameObject*>& roots, const char* base, int viewId,
-                 const std::string& mapName) {
+audio::AudioSource* Sound(engine::GameObject& go, const char* clip) {
+    auto* source = go.AddComponent<audio::AudioSource>();
+    source->playOnAwake = false;
+    source->spatialBlend = 1;
+    source->clip = audio::AudioClips::Get(clip);
+    return source;
+}
+
+void AddFlag(const std::vector<engine::GameObject*>& roots, const char* base, int viewId, Team team,
+             const std::string& mapName) {
     engine::GameObject* go = FindRoot(roots, base);
     engine::Transform* flag = go ? go->transform().Find(MapScenes::kFlag) : nullptr;
     if (!flag) {
         engine::Log::Warning("Map " + mapName + " has no " + base + "/" + MapScenes::kFlag);
         return;
     }
-    flag->gameObject().AddComponent<net::NetworkView>()->SetViewID(viewId);
+    engine::GameObject& f = flag->gameObject();
+    f.AddComponent<net::NetworkView>()->SetViewID(viewId);
+    Sound(f, "FlagPickup");
+    auto* icon = f.AddComponent<DecalIcon>();
+    icon->Icon = team == Team::Red ? "RedFlagIcon" : "BlueFlagIcon";
+    icon->Offset = {0, 2.8f, 0};
+    icon->SetEnabled(false);
+    auto* pickup = f.AddComponent<PickupFlag>();
+    pickup->Team = team;
+    pickup->m_FlagCaptureEffect = PickupEffects::kFlagCapture;
+}
+
+// The boxes under the map's "Pickups", in order, on consecutive scene views.
+void AddPickups(const std::vector<engine::GameObject*>& roots) {
+    engine::GameObject* parent = FindRoot(roots, MapScenes::kPickups);
+    if (!parent) return;
+    int viewId = MapScenes::kFirstPickupViewId;
+    for (engine::Transform* t : parent->transform().Children()) {
+        engine::GameObject& go = t->gameObject();
+        TimedPickup* pickup = nullptr;
+        if (go.Name() == "PickupAmmo") pickup = go.AddComponent<PickupAmmo>();
+        if (go.Name() == "PickupArmor") pickup = go.AddComponent<PickupArmor>();
+        if (go.Name() == "PickupHealth") pickup = go.AddComponent<PickupHealth>();
+        if (!pickup) continue;
+        go.AddComponent<net::NetworkView>()->SetViewID(viewId++);
+        pickup->PS_PickUp = PickupEffects::kPickUp;
+        Sound(go, "Pickup");
+    }
 }
 
 }  // namespace
@@ -67,6 +109,7 @@ bool MapScenes::IsRoomMapScene(std::string_view name) {
 }
 
 void MapScenes::Register() {
+    PickupEffects::Register();
     for (const std::string& name : Names())
         if (!engine::SceneManager::Has(name))
             engine::SceneManager::Register(name, [name] { Build(name); });
@@ -94,8 +137,9 @@ void MapScenes::Build(const std::string& mapName) {
     dm->SpawnPoints = psycho->SpawnPoints = pubg->SpawnPoints = all;
     if (mapName == kBattleRoyaleMap) pubg->AirSpawnPoints = Points(roots, kAirSpawnPoints, mapName);
 
-    AddFlagView(roots, kRedFlagBase, kRedFlagViewId, mapName);
-    AddFlagView(roots, kBlueFlagBase, kBlueFlagViewId, mapName);
+    AddFlag(roots, kRedFlagBase, kRedFlagViewId, Team::Red, mapName);
+    AddFlag(roots, kBlueFlagBase, kBlueFlagViewId, Team::Blue, mapName);
+    AddPickups(roots);
 
     engine::GameObject* mm = engine::GameObject::Create(kMatchMakerObject);
     mm->AddComponent<net::NetworkView>()->SetViewID(kMatchMakerViewId);

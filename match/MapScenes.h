@@ -1,7 +1,7 @@
 #pragma once
 // The map scenes: each is built from its map file (assets/maps) plus the objects the match
 // code looks up: the game-mode object with its network view, the match maker, the spawn
-// points of every mode and side, and the two flags on their bases.
+// points of every mode and side, the two flags on their bases and the map's pickups.
 #include <array>
 #include <string>
 #include <string_view>
@@ -42,4 +42,5 @@ public:
     static constexpr const char* kRedFlagBase = "RedFlagBase";
     static constexpr const char* kBlueFlagBase = "BlueFlagBase";
     static constexpr const char* kFlag = "Flag";
+    static constexpr const char* kPickups = "Pickups";
 };

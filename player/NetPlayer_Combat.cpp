@@ -438,8 +438,8 @@ void NetPlayer::SendKillPickup(const std::string& _ItemName, int _Type) {
 }
 
 bool NetPlayer::OnKillDrop(const net::ByteArray& name, const char* call) {
-    engine::GameObject* go = engine::GameObject::Find(Ascii(name));
-    KillPickUp* drop = go ? go->GetComponent<KillPickUp>() : nullptr;
+    // Among the drops only: a name never reaches another object of the scene.
+    KillPickUp* drop = KillPickUp::Find(Ascii(name));
     if (!drop) {
         engine::Log::Warning(std::string("NetPlayer: \"") + call + "\" names no kill drop \"" +
                              Ascii(name) + "\", ignored");

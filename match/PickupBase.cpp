@@ -1,0 +1,42 @@
+#include "match/PickupBase.h"
+
+#include "core/InventoryController.h"
+#include "platform/audio/audio_source.h"
+#include "platform/engine/collider.h"
+#include "platform/engine/game_object.h"
+#include "platform/net/network.h"
+#include "player/NetPlayer.h"
+
+void PickupBase::BindRpcs(net::RpcTable& table) {
+    // Anyone: every observer of a touch sends it.
+    table.Add("OnPickup", &PickupBase::OnPickupCall);
+}
+
+void PickupBase::OnTriggerEnter(engine::Collider* other) {
+    if (!other || other->gameObject().Tag() != kPlayerTag) return;
+    NetPlayer* player = other->gameObject().GetComponent<NetPlayer>();
+    if (player && CanBePickedUpBy(player)) PickupObject(player);
+}
+
+void PickupBase::PickupObject(NetPlayer* _player) {
+    net::NetworkView* view = networkView();
+    net::NetworkView* playerView = _player ? _player->networkView() : nullptr;
+    if (!view || !playerView) return;
+    // The latest taking is the state a joiner needs; earlier ones are dropped from the buffer.
+    view->RPC("OnPickup", net::RpcTarget::AllBufferedLatest, int16_t(playerView->viewID()));
+}
+
+void PickupBase::OnPickupCall(int16_t viewId) {
+    net::NetworkView* view = net::Network::FindView(viewId);
+    NetPlayer* player = view ? view->gameObject().GetComponent<NetPlayer>() : nullptr;
+    if (player && CanBePickedUpBy(player)) OnPickup(player);
+}
+
+bool PickupBase::SoundEffectsOn() {
+    return InventoryController::m_PlayerData && InventoryController::m_PlayerData->m_IsSFX;
+}
+
+void PickupBase::PlaySound() {
+    if (!SoundEffectsOn()) return;
+    if (auto* source = gameObject().GetComponent<audio::AudioSource>()) source->Play();
+}

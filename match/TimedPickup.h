@@ -1,0 +1,28 @@
+#pragma once
+// The map's ammunition, armour and health boxes: taken, they vanish for RespawnTime, counted
+// on each client from the moment it ran the taking, then come back. They spin where they
+// lie. What they give is nothing here; the kinds differ by name only.
+#include <string>
+
+#include "match/PickupBase.h"
+
+class TimedPickup : public PickupBase {
+public:
+    static constexpr float kSpinDegreesPerSecond = 90;
+
+    std::string PS_PickUp = "PickupEffect";
+    float RespawnTime = 20;
+    float m_RespawnTimer = -1;
+    bool m_IsPickedUp = false;
+
+    bool CanBePickedUpBy(NetPlayer* _player) override { return !m_IsPickedUp; }
+    void OnPickup(NetPlayer* _player) override;
+    void Update() override;
+
+protected:
+    // The event log's name of the kind.
+    virtual const char* Kind() const = 0;
+
+private:
+    void Show(bool shown);
+};
