@@ -8,6 +8,9 @@
 #include "core/SceneName.h"
 #include "core/SoundManager.h"
 #include "core/UsersController.h"
+#include "menus/CreateScrollList.h"
+#include "menus/GearSwitcher.h"
+#include "menus/MenuPlayer.h"
 #include "menus/ShopStats.h"
 #include "platform/input/input.h"
 #include "platform/script/events.h"
@@ -99,6 +102,8 @@ void PostAccount() {
 void ShopController::BindMethods(engine::MethodTable& table) {
     engine::Component::BindMethods(table);
     table.Add("OpenMainMenu", &ShopController::OpenMainMenu);
+    table.Add("OpenLootMenu", &ShopController::OpenLootMenu);
+    table.AddRoutine("GetTime", &ShopController::GetTime);
 }
 
 int ShopController::WeaponClass(int weaponID) {
@@ -128,10 +133,20 @@ void ShopController::OnDestroy() {
 }
 
 void ShopController::Start() {
+    if (!m_MenuPlayer.Get()) m_MenuPlayer = engine::Object::FindObjectOfType<MenuPlayer>();
+    if (CreateScrollList* flags = m_FlagList.Get()) flags->PopulateFlagList();
+    InitGears();
     InitWeapons();
     SetWeaponStats(m_SelectedButtonID);
     if (engine::GameObject* row = WeaponRow(m_SelectedButtonID))
         SetColor(row, m_SelectedButtonColor);
+    if (IC::m_ShopTabToOpen == ShopTabID::Flag) {
+        m_ServingFlagRequest = true;
+        ChangeTab(kGearTab);
+        ChangeGearsClass(4);
+        m_ServingFlagRequest = false;
+        IC::m_ShopTabToOpen = ShopTabID::Count;
+    }
     SetActive(m_OfferWallPanel.Get(), true);
     if (IC::m_PlayerData) {
         IC::m_PlayerData->m_NewItemsFromLoot = 0;
@@ -263,7 +278,15 @@ void ShopController::ChangeTab(int _Tab) {
         Highlight(m_AllTabs[static_cast<std::size_t>(m_CurrentTab)]._Tab, false, m_TabDefaultColor);
     Highlight(m_AllTabs[static_cast<std::size_t>(_Tab)]._Tab, true, m_TabSelectedColor);
     m_CurrentTab = _Tab;
-    if (_Tab == kWeaponTab) ChangeWeaponClass(0);
+    if (_Tab == kBoostTab) {
+        InitBoosts();
+        ChangeBoostsClass(0);
+    } else if (_Tab == kGearTab) {
+        ChangeGearsClass(0);
+    } else {
+        ChangeWeaponClass(0);
+    }
+    if (GearSwitcher* gear = GearSwitcher::m_Instance) gear->HideAllGear();
 }
 
 void ShopController::ChangeWeaponClass(int _Class) {
@@ -321,6 +344,7 @@ void ShopController::SetWeaponStats(int _ID) {
     SetText(m_WeaponCapacity, stats.capacity);
     SetText(m_WeaponAccuracy, stats.accuracy);
     SetText(m_WeaponReloadTime, stats.reload);
+    if (MenuPlayer* preview = m_MenuPlayer.Get()) preview->ChangeIdleAnimation(_ID);
 
     engine::GameObject* row = WeaponRow(_ID);
     const bool canEquip = _ID != kGrenadeID && !IsEquipped(_ID);
@@ -371,6 +395,10 @@ bool ShopController::Charge(int price, MoneyType currency) {
     return true;
 }
 
+void ShopController::PostEquip(const char* className, int id) {
+    script::Events::Log("equip", {{"class", className}, {"id", id}});
+}
+
 void ShopController::RaiseStat(int kind) {
     std::vector<int>& stats = IC::m_PlayerData->GetPlayerStats();
     if (kind >= static_cast<int>(stats.size())) stats.resize(static_cast<std::size_t>(kind) + 1, 0);
@@ -378,6 +406,10 @@ void ShopController::RaiseStat(int kind) {
 }
 
 void ShopController::BuyButtonClicked() {
+    if (m_CurrentTab == kBoostTab) {
+        BuyBoost();
+        return;
+    }
     if (m_CurrentTab != kWeaponTab || !IC::m_PlayerData) return;
     const int w = m_SelectedButtonID;
     const Weapon* weapon = WeaponOf(w);
@@ -463,10 +495,10 @@ void ShopController::EquipButtonClicked() {
         equipped[static_cast<std::size_t>(slot)] = w;
         IC::Save();
         PostAccount();
-        script::Events::Log("equip", {{"class", kClassNames[slot]}, {"id", w}});
+        PostEquip(kClassNames[slot], w);
         SimulatedWeaponButtonClick();
+    } else if (m_CurrentTab == kGearTab) {
+        EquipGear();
     }
     ClickLength();
 }
-
-void ShopController::GearButtonClicked(engine::GameObject*) {}

@@ -12,6 +12,9 @@
 #include "platform/engine/engine.h"
 #include "platform/ui/graphic.h"
 
+class CreateScrollList;
+class MenuPlayer;
+
 class ShopController : public engine::Component,
                        public ShopRows,
                        private SceneSingleton<ShopController> {
@@ -24,6 +27,9 @@ public:
 
     ObjectRef m_OfferWallPanel;
     std::vector<Tab> m_AllTabs;
+    engine::Ref<CreateScrollList> m_HeadGearList, m_BodyGearList, m_FootGearList, m_SkinGearList,
+        m_FlagList;
+    engine::Ref<MenuPlayer> m_MenuPlayer;
     engine::Color m_EquipedButtonColor{0.24f, 0.36f, 0.28f, 1};
     engine::Color m_BoughtButtonColor{0.20f, 0.30f, 0.24f, 1};
     engine::Color m_DefaultButtonColor{0.20f, 0.22f, 0.28f, 1};
@@ -64,6 +70,23 @@ public:
     void UpgradeButtonClicked();
     void EquipButtonClicked();
 
+    // Gear tab: classes 0 head, 1 body, 2 foot, 3 skins, 4 flags.
+    void InitGears();
+    void ChangeGearsClass(int _Class);
+    void SimulatedGearButtonClick(int _ID);
+    void DeEquipButtonClicked();
+    void OpenLootBox();
+    void OpenLootMenu();
+
+    // Boosts tab: one row per boost, named by its index.
+    void InitBoosts();
+    engine::Routine GetTime(std::string _Name);
+    void CheckBoostAvailability(const std::string& serverTime);
+    void ChangeBoostsClass(int _Class);
+    void BoostButtonClicked(engine::GameObject* _Button);
+    // A row's timer reached zero: its price again, and Buy when it is the selected row.
+    void BoostEnded(int index);
+
     // ShopRows.
     engine::Color BoughtButtonColor() const override { return m_BoughtButtonColor; }
     engine::Color SelectedButtonColor() const override { return m_SelectedButtonColor; }
@@ -92,8 +115,17 @@ private:
     void Refuse(const std::string& why);
     void AfterPurchase();
     void RaiseStat(int kind);
+    std::vector<engine::GameObject*> GearRows(int _Class) const;
+    void ShowBoostPrice(engine::GameObject* row, int index);
+    bool BoostRunning(int index) const;
+    void BuyBoost();
+    void PostEquip(const char* className, int id);
+    void EquipGear();
 
     bool m_Leaving = false;
+    bool m_ServingFlagRequest = false;
+    std::string m_LastServerTime;  // the boosts tab's last fetched server time
+    float m_ServerTimeFetchedAt = 0;
     std::uint64_t m_LastPurchaseFrame = 0;
     bool m_Purchased = false;
 };

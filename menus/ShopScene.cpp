@@ -7,10 +7,16 @@
 #include "core/SceneName.h"
 #include "core/UiLayout.h"
 #include "menus/ButtonClicker.h"
+#include "menus/CreateScrollList.h"
+#include "menus/Flag.h"
+#include "menus/GearButton.h"
 #include "menus/MenuWidgets.h"
 #include "menus/ShopController.h"
+#include "menus/ShopPreview.h"
+#include "menus/TimeCounter.h"
 #include "platform/engine/engine.h"
 #include "platform/ui/event_system.h"
+#include "platform/ui/scroll_rect.h"
 #include "player/WeaponCatalogue.h"
 
 namespace menus {
@@ -68,10 +74,11 @@ GameObject* PriceBlock(GameObject* row) {
     GameObject* block = Box("Price", row, {-10, 0}, {120, 40}, {1, 0.5f});
     ui::Text* price = Label("Value", block, "", 22, {-30, 0}, {80, 40}, kLight,
                             ui::TextAnchor::MiddleRight, {1, 0.5f});
-    Label("Buy", &price->gameObject(), "BUY", 13, {-82, 0}, {34, 20}, kMuted,
-          ui::TextAnchor::MiddleRight, {0, 0.5f});
-    Label("Upgrade", &price->gameObject(), "UP", 13, {-82, 0}, {34, 20}, kAccent,
-          ui::TextAnchor::MiddleRight, {0, 0.5f});
+    // The marker sits over the price: what the price pays for.
+    Label("Buy", &price->gameObject(), "BUY", 13, {0, 8}, {80, 16}, kMuted,
+          ui::TextAnchor::MiddleRight, {1, 1});
+    Label("Upgrade", &price->gameObject(), "UPGRADE", 13, {0, 8}, {80, 16}, kAccent,
+          ui::TextAnchor::MiddleRight, {1, 1});
     for (auto [name, color] : {std::pair{"Gem", Shop::CurrencyColor(MoneyType::Gem)},
                                std::pair{"Coin", Shop::CurrencyColor(MoneyType::Coin)}}) {
         GameObject* icon = Box(name, block, {0, 0}, {22, 22}, {1, 0.5f});
@@ -93,11 +100,11 @@ GameObject* WeaponRowObject(GameObject* parent, int id, int index) {
     image->color = kRowDark;
     row->AddComponent<ui::Button>()->SetTargetGraphic(image);
     row->AddComponent<ButtonClicker>();
-    Label("Name", row, "", 21, {12, 8}, {170, 30}, kLight, ui::TextAnchor::MiddleLeft, {0, 0.5f});
+    Label("Name", row, "", 19, {12, 8}, {176, 30}, kLight, ui::TextAnchor::MiddleLeft, {0, 0.5f});
     const WeaponEntry& entry = WeaponCatalogue()[static_cast<std::size_t>(id)];
     Label("Kind", row, std::string(GroupName(entry.group)), 14, {12, -16}, {170, 20}, kMuted,
           ui::TextAnchor::MiddleLeft, {0, 0.5f});
-    Label("Equipped", row, "EQUIPPED", 13, {-10, 20}, {100, 18}, kGreen,
+    Label("Equipped", row, "EQUIPPED", 13, {-10, -21}, {100, 16}, kGreen,
           ui::TextAnchor::MiddleRight, {1, 0.5f})
         ->gameObject()
         .SetActive(false);
@@ -169,6 +176,131 @@ void WeaponTab(GameObject* canvas, Ref<Shop> ref, Shop& shop, Tab& tab) {
     StatsPanel(page, shop);
 }
 
+// A scrolling list in `panel`: child 0 the view, its child 0 the content named `name`.
+CreateScrollList* ScrollList(GameObject* panel, const std::string& name, GameObject* rowTemplate,
+                             int columns) {
+    GameObject* view = Box("List", panel, {0, -60}, {600, 460}, kTopLeft);
+    view->AddComponent<ui::Image>()->color = kArea;
+    view->AddComponent<ui::RectMask2D>();
+    GameObject* content = UiObject(name, view);
+    Rect(content).anchorMin = {0, 1};
+    Rect(content).anchorMax = {1, 1};
+    Rect(content).pivot = {0.5f, 1};
+    Rect(content).sizeDelta = {0, 0};
+    auto* scroll = view->AddComponent<ui::ScrollRect>();
+    scroll->horizontal = false;
+    scroll->movementType = ui::ScrollRect::MovementType::Clamped;
+    scroll->content = &Rect(content);
+    scroll->viewport = &Rect(view);
+    auto* list = view->AddComponent<CreateScrollList>();
+    list->m_SampleButton = rowTemplate;
+    list->m_ContentPanel = content;
+    list->m_Columns = columns;
+    list->m_Spacing = {8, 8};
+    view->transform().SetAsFirstSibling();
+    return list;
+}
+
+// A gear row: 0 name, 1 picture, 2 hidden, 3 the equipped marker.
+GameObject* GearRowTemplate(GameObject* parent) {
+    GameObject* row = Box("GearRow", parent, {0, 0}, {188, 120}, kTopLeft);
+    auto* image = row->AddComponent<ui::Image>();
+    image->color = kRowDark;
+    row->AddComponent<ui::Button>()->SetTargetGraphic(image);
+    row->AddComponent<GearButton>();
+    Label("Name", row, "", 18, {0, -44}, {180, 26}, kLight);
+    GameObject* picture = Box("Picture", row, {0, 10}, {70, 70});
+    picture->AddComponent<ui::Image>()->raycastTarget = false;
+    Label("New", row, "NEW", 14, {-8, -8}, {50, 18}, kAccent, ui::TextAnchor::MiddleRight,
+          kTopRight)
+        ->gameObject()
+        .SetActive(false);
+    Label("Equipped", row, "EQUIPPED", 13, {8, -8}, {90, 18}, kGreen, ui::TextAnchor::MiddleLeft,
+          kTopLeft)
+        ->gameObject()
+        .SetActive(false);
+    row->SetActive(false);
+    return row;
+}
+
+GameObject* FlagRowTemplate(GameObject* parent) {
+    GameObject* row = Box("FlagRow", parent, {0, 0}, {108, 72}, kTopLeft);
+    auto* image = row->AddComponent<ui::RawImage>();
+    row->AddComponent<ui::Button>()->SetTargetGraphic(image);
+    row->AddComponent<Flag>();
+    row->SetActive(false);
+    return row;
+}
+
+void GearTab(GameObject* canvas, Ref<Shop> ref, Shop& shop, Tab& tab) {
+    GameObject* page = Panel("GearTab", canvas, {0, 0, 0, 0});
+    tab._Tab._Panel = page;
+    GameObject* panel = Box("List", page, {24, -150}, {600, 520}, kTopLeft);
+    const char* captions[] = {"HEAD", "BODY", "FEET", "SKINS", "FLAGS"};
+    const char* containers[] = {"Head", "Body", "Foot", "Skin", "Flags"};
+    Ref<CreateScrollList>* lists[] = {&shop.m_HeadGearList, &shop.m_BodyGearList,
+                                      &shop.m_FootGearList, &shop.m_SkinGearList, &shop.m_FlagList};
+    for (int c = 0; c < 5; ++c) {
+        CustomButton b =
+            TabButton("ChangeGearsClass:" + std::to_string(c), panel, captions[c], {c * 120.0f, 0},
+                      {114, 48}, Call(ref, [c](Shop& s) { s.ChangeGearsClass(c); }));
+        Rect(b._Button.Get()).anchorMin = Rect(b._Button.Get()).anchorMax = kTopLeft;
+        Rect(b._Button.Get()).pivot = kTopLeft;
+        GameObject* classPanel =
+            Box("GearClass" + std::to_string(c), panel, {0, 0}, {600, 520}, kTopLeft);
+        GameObject* rowTemplate =
+            c == 4 ? FlagRowTemplate(classPanel) : GearRowTemplate(classPanel);
+        *lists[c] = ScrollList(classPanel, containers[c], rowTemplate, c == 4 ? 5 : 3);
+        b._Panel = classPanel;
+        classPanel->SetActive(false);
+        tab._Classes.push_back(std::move(b));
+    }
+    page->SetActive(false);
+}
+
+// A boost row: 0 name, 1 effect, 2 unused, 3 price block (0 price, 1 coin icon, 2 gem
+// icon), 4 the timer box (its child 0 the counter).
+void BoostsTab(GameObject* canvas, Ref<Shop> ref, Tab& tab) {
+    GameObject* page = Panel("BoostsTab", canvas, {0, 0, 0, 0});
+    tab._Tab._Panel = page;
+    GameObject* panel = Box("List", page, {24, -150}, {600, 520}, kTopLeft);
+    for (int i = 0; i < InventoryController::kBoostCount; ++i) {
+        GameObject* row = Box(std::to_string(i), panel, {0, -i * 80.0f}, {600, 72}, kTopLeft);
+        auto* image = row->AddComponent<ui::Image>();
+        image->color = kRowDark;
+        Ref<GameObject> self(row);
+        auto* button = row->AddComponent<ui::Button>();
+        button->SetTargetGraphic(image);
+        button->onClick.AddPersistentListener([ref, self] {
+            if (Shop* s = ref.Get()) s->BoostButtonClicked(self.Get());
+        });
+        Label("Name", row, "", 22, {14, 14}, {300, 30}, kLight, ui::TextAnchor::MiddleLeft,
+              {0, 0.5f});
+        Label("Effect", row, "", 17, {14, -16}, {380, 24}, kMuted, ui::TextAnchor::MiddleLeft,
+              {0, 0.5f});
+        Box("Spare", row, {0, 0}, {0, 0});
+        GameObject* block = Box("Price", row, {-12, 0}, {140, 40}, {1, 0.5f});
+        Label("Value", block, "", 22, {-30, 0}, {100, 40}, kLight, ui::TextAnchor::MiddleRight,
+              {1, 0.5f});
+        for (auto [name, color] : {std::pair{"Coin", Shop::CurrencyColor(MoneyType::Coin)},
+                                   std::pair{"Gem", Shop::CurrencyColor(MoneyType::Gem)}}) {
+            GameObject* icon = Box(name, block, {0, 0}, {22, 22}, {1, 0.5f});
+            auto* img = icon->AddComponent<ui::Image>();
+            img->color = color;
+            img->raycastTarget = false;
+            icon->SetActive(false);
+        }
+        block->SetActive(false);
+        GameObject* timer = Box("Timer", row, {-12, 0}, {160, 40}, {1, 0.5f});
+        ui::Text* counter = Label("Counter", timer, "", 22, {0, 0}, {160, 40}, kAccent,
+                                  ui::TextAnchor::MiddleRight);
+        counter->gameObject().AddComponent<TimeCounter>()->m_CounterText = counter;
+        timer->SetActive(false);
+        tab._Tab._ItemsInPanel.push_back(row);
+    }
+    page->SetActive(false);
+}
+
 // Buy, upgrade, the equip beside upgrade and the one alone, unequip, open loot; with the
 // refusal line above them.
 void ActionButtons(GameObject* canvas, Ref<Shop> ref, Shop& shop) {
@@ -181,22 +313,25 @@ void ActionButtons(GameObject* canvas, Ref<Shop> ref, Shop& shop) {
         return b;
     };
     shop.m_BuyButton = make(
-        "BuyButtonClicked", "BUY", {0, -30}, {340, 76}, [](Shop& s) { s.BuyButtonClicked(); },
+        "BuyButtonClicked", "BUY", {0, -30}, {340, 64}, [](Shop& s) { s.BuyButtonClicked(); },
         kGreen);
     shop.m_UpgradeButton = make(
-        "UpgradeButtonClicked", "Upgrade", {-66, -30}, {208, 76},
+        "UpgradeButtonClicked", "Upgrade", {-58, -30}, {224, 64},
         [](Shop& s) { s.UpgradeButtonClicked(); }, kAccent);
+    // "Upgrade to LVL 10" on one line.
+    shop.m_UpgradeButton->transform().GetChild(0)->gameObject().GetComponent<ui::Text>()->fontSize =
+        22;
     shop.m_LeftEquipButton = make(
-        "EquipButtonClicked", "EQUIP", {110, -30}, {120, 76},
+        "EquipButtonClicked", "EQUIP", {116, -30}, {108, 64},
         [](Shop& s) { s.EquipButtonClicked(); }, kBlue);
     shop.m_RightEquipButton = make(
-        "EquipButtonClicked", "EQUIP", {0, -30}, {340, 76}, [](Shop& s) { s.EquipButtonClicked(); },
+        "EquipButtonClicked", "EQUIP", {0, -30}, {340, 64}, [](Shop& s) { s.EquipButtonClicked(); },
         kBlue);
     shop.m_DeEquipButton = make(
-        "DeEquipButtonClicked", "UNEQUIP", {0, -30}, {340, 76}, [](Shop& s) { (void)s; }, kLight);
+        "DeEquipButtonClicked", "UNEQUIP", {0, -30}, {340, 64},
+        [](Shop& s) { s.DeEquipButtonClicked(); }, kLight);
     shop.m_OpenLootButton = make(
-        "OpenLootBox", "OPEN A BOX TO WIN IT", {0, -30}, {340, 76}, [](Shop& s) { (void)s; },
-        kBlue);
+        "OpenLootBox", "OPEN A BOX", {0, -30}, {340, 64}, [](Shop& s) { s.OpenLootBox(); }, kBlue);
     ui::Text* refusal =
         Label("Refusal", area, "", 20, {0, 40}, {340, 56}, Color{1, 0.45f, 0.40f, 1});
     refusal->gameObject().SetActive(false);
@@ -232,11 +367,9 @@ void BuildShopScene() {
         shop->m_AllTabs[static_cast<std::size_t>(t)]._Tab._Button = b._Button;
     }
     WeaponTab(canvas, ref, *shop, shop->m_AllTabs[0]);
-    for (int t = 1; t < 3; ++t) {
-        GameObject* panel = Panel(t == 1 ? "GearTab" : "BoostsTab", canvas, {0, 0, 0, 0});
-        panel->SetActive(false);
-        shop->m_AllTabs[static_cast<std::size_t>(t)]._Tab._Panel = panel;
-    }
+    GearTab(canvas, ref, *shop, shop->m_AllTabs[1]);
+    BoostsTab(canvas, ref, shop->m_AllTabs[2]);
+    BuildShopPreview(camera, canvas, *shop);
     // The open tab and class as the scene starts: weapons, primary.
     GameObject* weaponsButton = shop->m_AllTabs[0]._Tab._Button.Get();
     weaponsButton->GetComponent<ui::Image>()->color = shop->m_TabSelectedColor;

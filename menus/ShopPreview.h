@@ -1,0 +1,13 @@
+#pragma once
+// The shop's 3D character preview: the figure with its gear pieces, the weapon in its hand
+// and the screen area that turns it when dragged.
+#include "platform/engine/engine.h"
+
+class ShopController;
+
+namespace menus {
+
+// The figure beside the stats panel, seen by `camera`; the drag area goes on `canvas`.
+void BuildShopPreview(engine::GameObject* camera, engine::GameObject* canvas, ShopController& shop);
+
+}  // namespace menus
