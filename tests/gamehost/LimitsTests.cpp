@@ -162,20 +162,23 @@ TEST_F(LimitsTest, ConnectionsFreedByOneAddressCanBeOpenedAgain) {
     Send(a, "GET / HTTP/1.1\r\nHo");
     Send(b, "GET / HTTP/1.1\r\nHo");
     const int c = Open("127.0.0.3");
-    auto refused = ReadUntilClosed(c, std::chrono::seconds(2));
+    auto refused = ReadUntilClosed(c, std::chrono::seconds(8));
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->rfind("HTTP/1.1 503", 0), 0u) << *refused;
 
     Send(a, "st: x\r\nConnection: close\r\n\r\n");
-    auto done = ReadUntilClosed(a, std::chrono::seconds(2));
+    auto done = ReadUntilClosed(a, std::chrono::seconds(8));
     ASSERT_TRUE(done);
     EXPECT_EQ(done->rfind("HTTP/1.1 200", 0), 0u) << *done;
     // The freed place goes to the next connection (once the server has let go of the first).
     std::optional<std::string> again;
+    // Each try is closed before the next: a try still open under a loaded machine would
+    // itself hold the freed place.
     for (int i = 0; i < 100 && !(again && again->rfind("HTTP/1.1 200", 0) == 0); ++i) {
         const int d = Open("127.0.0.3");
         Send(d, "GET / HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
-        again = ReadUntilClosed(d, std::chrono::seconds(2));
+        again = ReadUntilClosed(d, std::chrono::seconds(8));
+        ::shutdown(d, SHUT_RDWR);  // the fixture closes it
     }
     ASSERT_TRUE(again);
     EXPECT_EQ(again->rfind("HTTP/1.1 200", 0), 0u) << *again;
