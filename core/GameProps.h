@@ -19,6 +19,8 @@ namespace engine {
 class GameObject;
 }  // namespace engine
 struct KDPlayer;
+struct LootDropItem;
+enum class LootType : int;
 
 // The member name travels as text (version link, player object names).
 enum class E_Platform : int { Android = 0, Amazon = 1, iOS = 2, WSA = 3 };
@@ -201,6 +203,14 @@ public:
                                            std::vector<KDPlayer>& blueTeam);
     // Fills the scoreboard under the panel (match/ScoreboardPanel.h) for the current mode.
     static void ShowLeaderBoardForTeamPlay(engine::GameObject* m_CurrentActivePanel);
+
+    // The loot draw (defined with the loot code): one loot index per card of a box of this
+    // rarity joined by "_", empty for a value that is no rarity or when there is nothing to
+    // draw. Saves the profile and posts the account update either way.
+    static std::string ChooseLoot(LootType _Type);
+    // One weighted pick; a negative weight counts as 0. The position of the pick, 0 when
+    // nothing can be picked.
+    static int GetPrediction(std::vector<LootDropItem>& _Weights);
 
     // Back to the values of a fresh process.
     static void Reset();

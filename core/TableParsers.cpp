@@ -412,6 +412,9 @@ TuningValues TableParsers::ParseOtherData(std::string_view text, const TuningVal
     t.m_MaxWeaponAccuracy = maxima.Float(3);
     t.m_MaxWeight = maxima.Float(4);
 
+    // One price per rarity.
+    rows[20].Require(3, "the box prices");
+    rows[21].Require(3, "the key prices");
     t.m_Loots.m_BoxPrice = rows[20].Prices();
     t.m_Loots.m_KeyPrice = rows[21].Prices();
     t.m_IncomeBoosterPower = rows[22].Ints();

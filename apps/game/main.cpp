@@ -30,6 +30,7 @@
 #include "platform/services/services.h"
 #include "platform/store/prefs.h"
 #include "player/PlayerRig.h"
+#include "rewards/LootScene.h"
 #ifdef GAME_HAS_RENDER
 #include "platform/render/backend.h"
 #endif
@@ -166,6 +167,7 @@ int main(int argc, char** argv) {
     RegisterConnectionScene();
     menus::RegisterMainMenuScene();
     menus::RegisterShopScene();
+    rewards::RegisterLootScene();
     MapScenes::Register();
     PlayerRig::RegisterTemplates();
     RegisterRoomBrowserScene();

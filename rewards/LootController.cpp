@@ -1,0 +1,346 @@
+#include "rewards/LootController.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "core/GameProps.h"
+#include "core/InventoryController.h"
+#include "core/LootType.h"
+#include "core/MoneyType.h"
+#include "core/SceneName.h"
+#include "core/SoundManager.h"
+#include "core/TextParse.h"
+#include "core/UsersController.h"
+#include "platform/engine/log.h"
+#include "platform/script/events.h"
+#include "platform/services/analytics.h"
+#include "platform/store/prefs.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
+#include "rewards/LootDraw.h"
+#include "rewards/LootInfo.h"
+
+using IC = InventoryController;
+
+namespace {
+
+constexpr const char* kTypeNames[3] = {"Common", "Epic", "Legendary"};
+
+void PostAccount() {
+    if (UsersController::_Instance) UsersController::_Instance->UpdateUserStats();
+}
+
+float Click() {
+    if (SoundManager* s = SoundManager::Instance) return s->PlayButtonClick();
+    return 0;
+}
+
+std::vector<int>* OwnedList(int category) {
+    if (!IC::m_PlayerData) return nullptr;
+    PlayerData& p = *IC::m_PlayerData;
+    switch (category) {
+        case 1:
+            if (!p.m_BoughtSkins) p.m_BoughtSkins.emplace();
+            return &*p.m_BoughtSkins;
+        case 2:
+            return &p.GetHeadGear();
+        case 3:
+            return &p.GetBodyGear();
+        case 4:
+            return &p.GetFootGear();
+        default:
+            return nullptr;
+    }
+}
+
+// Pending cards: one loot index per card slot, -1 once the slot is credited.
+std::vector<int> ReadPending() {
+    std::vector<int> out;
+    if (!store::Prefs::HasKey(LootController::kPendingKey)) return out;
+    for (std::string_view piece :
+         TextParse::Split(store::Prefs::GetString(LootController::kPendingKey, ""), ',')) {
+        int v = 0;
+        auto [end, ec] = std::from_chars(piece.data(), piece.data() + piece.size(), v);
+        if (ec != std::errc() || end != piece.data() + piece.size()) return {};
+        out.push_back(v);
+    }
+    return out;
+}
+
+void WritePending(const std::vector<int>& slots) {
+    if (std::none_of(slots.begin(), slots.end(), [](int v) { return v >= 0; })) {
+        store::Prefs::DeleteKey(LootController::kPendingKey);
+        return;
+    }
+    store::Prefs::SetString(LootController::kPendingKey, GameProps::ListToString(slots));
+}
+
+// Credits slot k of the pending cards; the profile and the pending list are saved together.
+std::optional<LootCardCredit> CreditPendingSlot(int k) {
+    std::vector<int> slots = ReadPending();
+    if (k < 0 || static_cast<std::size_t>(k) >= slots.size() || slots[k] < 0) return std::nullopt;
+    std::optional<LootCardCredit> credit;
+    if (auto item = DecodeLootIndex(slots[k])) credit = CreditLootItem(item->category, item->index);
+    slots[k] = -1;
+    WritePending(slots);
+    IC::Save();
+    PostAccount();
+    return credit;
+}
+
+void SetCardText(engine::GameObject* card, int child, const std::string& text) {
+    if (!card || child >= card->transform().ChildCount()) return;
+    if (auto* t = card->transform().GetChild(child)->gameObject().GetComponent<ui::Text>())
+        t->text = text;
+}
+
+}  // namespace
+
+std::optional<LootCardCredit> CreditLootItem(int category, int index) {
+    std::vector<int>* owned = OwnedList(category);
+    if (!owned || index < 0) return std::nullopt;
+    const auto j = static_cast<std::size_t>(index);
+    int price = 0;
+    MoneyType currency = MoneyType::Coin;
+    if (category == 1) {
+        if (j >= IC::m_Skins.size()) return std::nullopt;
+        price =
+            IC::m_Skins[j].m_Price == 0 ? LootController::kFreeSkinPrice : IC::m_Skins[j].m_Price;
+        currency = IC::m_Skins[j].m_Currency;
+    } else {
+        const std::vector<Gear>& gears = category == 2   ? IC::m_HeadGears
+                                         : category == 3 ? IC::m_BodyGears
+                                                         : IC::m_FootGears;
+        if (j >= gears.size()) return std::nullopt;
+        price = gears[j].m_Price;
+        currency = gears[j].m_Currency;
+    }
+    LootCardCredit credit;
+    credit.currency = static_cast<int>(currency);
+    if (std::find(owned->begin(), owned->end(), index) == owned->end()) {
+        owned->push_back(index);
+        ++IC::m_PlayerData->m_NewItemsFromLoot;
+        credit.isNew = true;
+        return credit;
+    }
+    const int divisor =
+        IC::m_CopyCatDelta > 0 ? IC::m_CopyCatDelta : LootController::kDefaultCopyCatDelta;
+    credit.amount = std::max(price, 0) / divisor;
+    (currency == MoneyType::Gem ? IC::GemBalance : IC::CoinBalance) += credit.amount;
+    return credit;
+}
+
+void LootController::CreditPendingLoot() {
+    const std::vector<int> slots = ReadPending();
+    for (std::size_t k = 0; k < slots.size(); ++k)
+        if (slots[k] >= 0) CreditPendingSlot(static_cast<int>(k));
+    store::Prefs::DeleteKey(kPendingKey);
+}
+
+void LootController::BindMethods(engine::MethodTable& table) {
+    table.Add("ShowLoot", &LootController::ShowLoot);
+    table.Add("ShowCards", &LootController::ShowCards);
+    table.Add("ShowDoneButton", &LootController::ShowDoneButton);
+    table.Add("Restart", &LootController::Restart);
+    table.Add("MainMenu", &LootController::MainMenu);
+    table.AddRoutine("AddItemToInventory", &LootController::AddItemToInventory);
+}
+
+void LootController::RemapReferences(const engine::CloneMap& map) {
+    for (auto& r : m_Loots) map.Remap(r);
+    for (auto& r : m_Cards) map.Remap(r);
+    map.Remap(m_DoneButton);
+    map.Remap(m_MenuCanvas);
+}
+
+void LootController::Awake() {
+    m_Instance = this;
+    m_IsFree = IC::m_IsFreeLootBoxOpening;
+    // The flag is for this visit only: a free visit left early must not make the next one free.
+    IC::m_IsFreeLootBoxOpening = false;
+    if (m_IsFree) IC::m_LootToOpen = 0;
+    Invoke("ShowLoot", 0.5f);
+}
+
+void LootController::Start() {
+    if (engine::GameObject* menus = m_MenuCanvas.Get(); menus && !m_IsFree) menus->SetActive(true);
+}
+
+void LootController::OnDestroy() {
+    if (m_Instance == this) m_Instance = nullptr;
+}
+
+void LootController::HideAllLoots() {
+    for (auto& box : m_Loots)
+        if (engine::GameObject* b = box.Get()) b->SetActive(false);
+}
+
+void LootController::ShowLoot() {
+    const int r = IC::m_LootToOpen;
+    if (r < 0 || r > 2) return;
+    if (engine::GameObject* box = m_Loots[r].Get()) box->SetActive(true);
+}
+
+void LootController::TapLoot(int _Type) {
+    if (m_HasStartOpening) return;
+    if (m_IsFree) {
+        Instance_OnBuySuccess(false);
+        return;
+    }
+    if (_Type < 0 || _Type > 2) return;
+    IC::m_LootToOpen = _Type;
+    if (LootInfo::CanOpen(_Type)) {
+        m_ConsumeOnOpening = true;
+        Instance_OnBuySuccess(false);
+        return;
+    }
+    if (auto* info = engine::Object::FindObjectOfType<LootInfo>()) info->OpenLootInfoPanel(_Type);
+}
+
+void LootController::Instance_OnBuySuccess(bool) {
+    const int r = IC::m_LootToOpen;
+    m_HasStartOpening = true;
+    if (m_IsFree && IC::m_PlayerData) {
+        // Cleared now, not at Done: a game stopped mid-opening must not offer the box again.
+        IC::m_PlayerData->m_FreeLootOffer = 0;
+    }
+    // Drawn as the box is consumed and kept with it, so the cards survive a stop.
+    const std::string result = GameProps::ChooseLoot(static_cast<LootType>(r));
+    std::vector<int> slots;
+    if (auto parsed = ParseLootResult(result))
+        slots = *parsed;
+    else
+        engine::Log::Error("Problem : " + result);
+    for (std::size_t k = 0; k < m_Loot.size(); ++k)
+        m_Loot[k] = k < slots.size() ? std::to_string(slots[k]) : std::string();
+    // The box and key leave in the same save that keeps their cards.
+    if (m_ConsumeOnOpening) {
+        m_ConsumeOnOpening = false;
+        --LootInfo::BoxCounter(r);
+        --LootInfo::KeyCounter(r);
+    }
+    WritePending(slots);
+    IC::Save();
+    PostAccount();
+    if (!m_IsFree) {
+        if (GameProps::m_AnalyticsIsReady)
+            services::Analytics::LogEvent("Loot_Opened", std::to_string(r), 1);
+        if (auto* info = engine::Object::FindObjectOfType<LootInfo>()) info->UpdateLootTexts();
+    }
+    if (engine::GameObject* box = m_Loots[r].Get()) box->SetActive(false);
+    Invoke("ShowCards", m_ShowCardTimes[r]);
+}
+
+void LootController::ShowCards() {
+    const int n = LootCardCount(IC::m_LootToOpen);
+    const auto placeX = [this](int k, float x) {
+        engine::GameObject* card = m_Cards[k].Get();
+        auto* rect = card ? card->GetComponent<ui::RectTransform>() : nullptr;
+        if (rect) rect->SetAnchoredPosition({x, rect->anchoredPosition().y});
+    };
+    if (n == 2) {
+        placeX(0, -m_TwoCardPosX);
+        placeX(1, m_TwoCardPosX);
+    } else if (n == 3) {
+        placeX(0, -m_ThreeCardPosX);
+        placeX(2, m_ThreeCardPosX);
+    }
+    for (int i = 0; i < n; ++i)
+        if (engine::GameObject* card = m_Cards[i].Get()) card->SetActive(true);
+}
+
+void LootController::TapCard(int k) {
+    const int r = IC::m_LootToOpen;
+    if (k < 0 || k >= LootCardCount(r) || !m_Items[k].empty()) return;
+    ++m_OpenedCardCount;
+    int index = -1;
+    if (auto parsed = ParseLootResult(m_Loot[k]); parsed && parsed->size() == 1)
+        index = (*parsed)[0];
+    SetLootToCard(index, k);
+    StartCoroutine("AddItemToInventory", engine::Arg(k));
+    if (m_OpenedCardCount == LootCardCount(r)) Invoke("ShowDoneButton", kDoneDelay);
+}
+
+void LootController::SetLootToCard(int indx, int _CardID) {
+    engine::GameObject* card = m_Cards[_CardID].Get();
+    const auto item = DecodeLootIndex(indx);
+    if (!item) {
+        // Nothing to show or credit; the card stays turned so the opening can finish.
+        m_Items[_CardID] = "-";
+        return;
+    }
+    const auto type = LootItemType(*item);
+    std::string name;
+    if (item->category == 1)
+        name = IC::m_Skins[item->index].m_Name;
+    else {
+        const auto& gears = item->category == 2   ? IC::m_HeadGears
+                            : item->category == 3 ? IC::m_BodyGears
+                                                  : IC::m_FootGears;
+        name = gears[item->index].m_Name;
+    }
+    m_Items[_CardID] = std::to_string(item->category) + "_" + std::to_string(item->index);
+    if (!card) return;
+    const int t = type ? static_cast<int>(*type) : 0;
+    if (auto* image = card->GetComponent<ui::Image>()) image->color = m_ItemNameColorByType[t];
+    SetCardText(card, 0, name);
+    SetCardText(card, 1, kTypeNames[t]);
+    SetCardText(card, 2, "");
+}
+
+engine::Routine LootController::AddItemToInventory(int _CardID) {
+    const std::string record = m_Items[_CardID];
+    std::optional<LootCardCredit> credit;
+    if (record.find('_') == std::string::npos) {
+        engine::Log::Error("Problem : " + record);
+    } else {
+        co_await engine::Seconds{kCreditDelay};
+        credit = CreditPendingSlot(_CardID);
+    }
+    if (credit) {
+        if (credit->isNew) {
+            ++m_NewItems;
+        } else {
+            ++m_Duplicates;
+            SetCardText(m_Cards[_CardID].Get(), 3,
+                        std::to_string(credit->amount) + " x " +
+                            (credit->currency != 0 ? "gems" : "coins"));
+        }
+    }
+    if (++m_CreditedCards == LootCardCount(IC::m_LootToOpen)) {
+        script::Events::Log(
+            "loot",
+            {{"rarity", IC::m_LootToOpen}, {"items", m_NewItems}, {"duplicates", m_Duplicates}});
+    }
+}
+
+void LootController::ShowDoneButton() {
+    if (engine::GameObject* b = m_DoneButton.Get()) b->SetActive(true);
+}
+
+void LootController::Done() {
+    const int r = std::clamp(IC::m_LootToOpen, 0, 2);
+    m_HasStartOpening = false;
+    if (engine::GameObject* b = m_DoneButton.Get()) b->SetActive(false);
+    Click();
+    if (m_IsFree) {
+        Invoke("MainMenu", m_MaxTimeToHideCard[r] + 1.0f);
+        IC::Save();
+        PostAccount();
+        return;
+    }
+    Invoke("Restart", m_MaxTimeToHideCard[r] + 1.0f);
+}
+
+void LootController::Restart() {
+    engine::SceneManager::LoadScene(engine::SceneManager::ActiveSceneBuildIndex());
+}
+
+void LootController::OpenMainMenu() {
+    if (m_HasStartOpening) return;
+    Invoke("MainMenu", Click() + 1.0f);
+}
+
+void LootController::MainMenu() {
+    engine::SceneManager::LoadScene(SceneName::MainMenu);
+}

@@ -1,0 +1,207 @@
+#include "rewards/LootScene.h"
+
+#include <string>
+
+#include "core/InventoryController.h"
+#include "core/SceneName.h"
+#include "core/SoundManager.h"
+#include "core/UiLayout.h"
+#include "menus/MenuWidgets.h"
+#include "platform/ui/graphic.h"
+#include "rewards/IAP.h"
+#include "rewards/LootController.h"
+#include "rewards/LootInfo.h"
+
+namespace rewards {
+
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Ref;
+using engine::Vector2;
+using namespace uilayout;
+
+const Color kBackdrop{0.06f, 0.07f, 0.10f, 1};
+const Color kWindow{0.12f, 0.14f, 0.19f, 0.97f};
+const Color kCardBack{0.20f, 0.22f, 0.30f, 1};
+const Color kGreen{0.25f, 0.70f, 0.35f, 1};
+const char* const kRarity[3] = {"Common", "Epic", "Legendary"};
+
+template <class T, class F>
+std::function<void()> Call(Ref<T> target, F action) {
+    return [target, action] {
+        if (T* t = target.Get()) action(*t);
+    };
+}
+
+GameObject* Window(const std::string& name, GameObject* parent, Vector2 size) {
+    GameObject* w = Box(name, parent, {0, 0}, size);
+    w->AddComponent<ui::Image>()->color = kWindow;
+    return w;
+}
+
+}  // namespace
+
+IAP* BuildStorePanel(GameObject* canvas) {
+    GameObject* root = UiObject(IAP::kObjectName, canvas);
+    Rect(root).anchorMin = {0, 0};
+    Rect(root).anchorMax = {1, 1};
+    auto* iap = root->AddComponent<IAP>();
+    Ref<IAP> ref(iap);
+    GameObject* panel = Panel("Panel", root, {0, 0, 0, 0.7f});
+    GameObject* window = Window("Window", panel, {900, 520});
+    Label("Title", window, "STORE", 36, {0, 220}, {400, 60});
+    const char* tabNames[2] = {"BOXES", "KEYS"};
+    for (int tab = IAP::kBoxPage; tab <= IAP::kKeyPage; ++tab) {
+        ui::Button* b = MakeButton("ChangeTab:" + std::to_string(tab), window,
+                                   tabNames[tab - IAP::kBoxPage], {-110.0f + (tab - 2) * 220, 150},
+                                   {200, 56}, Call(ref, [tab](IAP& s) { s.ChangeTab(tab); }));
+        iap->m_TabButtons[tab] = &b->gameObject();
+        GameObject* page = UiObject(tab == IAP::kBoxPage ? "Boxes" : "Keys", window);
+        Rect(page).anchorMin = {0, 0};
+        Rect(page).anchorMax = {1, 1};
+        for (int k = 0; k < 3; ++k) {
+            const bool key = tab == IAP::kKeyPage;
+            GameObject* offer = Box(kRarity[k], page, {-270.0f + k * 270, -10}, {240, 200});
+            offer->AddComponent<ui::Image>()->color = kCardBack;
+            Label("Name", offer, std::string(kRarity[k]) + (key ? " key" : " box"), 26, {0, 60},
+                  {230, 40});
+            Label("Price", offer, "0", 30, {0, 10}, {230, 40});
+            Label("Currency", offer, key ? "gems" : "coins", 20, {0, -22}, {230, 30});
+            MakeButton(std::string(key ? "BuyKey:" : "BuyBox:") + std::to_string(k), offer, "BUY",
+                       {0, -70}, {160, 48},
+                       Call(ref, [k, key](IAP& s) { key ? s.BuyKey(k) : s.BuyBox(k); }));
+        }
+        iap->m_IAPTabs[tab] = page;
+    }
+    for (int strip = 0; strip < 2; ++strip) {
+        GameObject* info = Box(strip == 0 ? "BoxInfo" : "KeyInfo", window,
+                               {-200.0f + strip * 400, -180}, {380, 50});
+        Label("Icon", info, strip == 0 ? "BOXES" : "KEYS", 20, {-150, 0}, {80, 40});
+        UiObject("Spare1", info);
+        UiObject("Spare2", info);
+        for (int k = 0; k < 3; ++k)
+            Label(kRarity[k], info, "x0", 24, {-60.0f + k * 90, 0}, {80, 40});
+        (strip == 0 ? iap->m_BoxInfo : iap->m_KeyInfo) = info;
+    }
+    MakeButton("CloseIAPMenu", window, "X", {410, 220}, {60, 60},
+               Call(ref, [](IAP& s) { s.CloseIAPMenu(); }), kRed);
+    menus::BuildCoinGemInfo(panel, {-24, -20});
+    panel->SetActive(false);
+    return iap;
+}
+
+LootInfo* BuildLootInfo(GameObject* canvas) {
+    GameObject* root = UiObject("LootInfo", canvas);
+    Rect(root).anchorMin = {0, 0};
+    Rect(root).anchorMax = {1, 1};
+    auto* info = root->AddComponent<LootInfo>();
+    Ref<LootInfo> ref(info);
+    GameObject* panel = Panel("InfoPanel", root, {0, 0, 0, 0.6f});
+    GameObject* window = Window("Window", panel, {620, 420});
+    for (int k = 0; k < 3; ++k) {
+        GameObject* page = UiObject(kRarity[k], window);
+        Rect(page).anchorMin = {0, 0};
+        Rect(page).anchorMax = {1, 1};
+        Label("Title", page, std::string(kRarity[k]) + " loot", 34, {0, 160}, {500, 50});
+        Label("Boxes", page, "Boxes held / price (coins)", 22, {-110, 80}, {360, 40});
+        Label("Keys", page, "Keys held / price (gems)", 22, {-110, 0}, {360, 40});
+        Label("Cards", page, std::to_string(k + 1) + " card(s)", 22, {0, 120}, {300, 30});
+        Label("BoxCount", page, "x0", 26, {120, 80}, {80, 40});
+        Label("BoxPrice", page, "x0", 26, {210, 80}, {80, 40});
+        Label("KeyCount", page, "x0", 26, {120, 0}, {80, 40});
+        Label("KeyPrice", page, "x0", 26, {210, 0}, {80, 40});
+        page->SetActive(false);
+        info->m_LootsPanel[k] = page;
+    }
+    MakeButton("BuyLoot:0", window, "BUY BOX", {-150, -90}, {200, 56},
+               Call(ref, [](LootInfo& i) { i.BuyLoot(0); }));
+    MakeButton("BuyLoot:1", window, "BUY KEY", {150, -90}, {200, 56},
+               Call(ref, [](LootInfo& i) { i.BuyLoot(1); }));
+    MakeButton("CloseLootInfoPanel", window, "X", {280, 180}, {50, 50},
+               Call(ref, [](LootInfo& i) { i.CloseLootInfoPanel(); }), kRed);
+    // The open button is the panel's last child.
+    ui::Button* open = MakeButton("OpenLoot", panel, "OPEN", {0, -170}, {240, 64},
+                                  Call(ref, [](LootInfo& i) { i.OpenLoot(); }), kBlue);
+    open->SetInteractable(false);
+    panel->SetActive(false);
+    return info;
+}
+
+void BuildLootScene() {
+    if (!engine::GameObject::Find(SoundManager::kObjectName) &&
+        engine::Templates::Has(SoundManager::kTemplateName))
+        engine::Object::Instantiate(SoundManager::kTemplateName);
+    GameObject* canvas = MakeCanvas("Canvas");
+    Panel("Backdrop", canvas, kBackdrop);
+    GameObject* controllerObject = UiObject("LootController", canvas);
+    auto* loot = controllerObject->AddComponent<LootController>();
+    Ref<LootController> ref(loot);
+    Label("Title", canvas, "LOOT", 40, {0, -40}, {400, 60}, kLight, ui::TextAnchor::MiddleCenter,
+          {0.5f, 1});
+    menus::BuildCoinGemInfo(canvas, {-24, -20});
+
+    for (int k = 0; k < 3; ++k) {
+        GameObject* box = Box(kRarity[k], canvas, {0, 0}, {260, 220});
+        box->AddComponent<ui::Image>()->color = loot->m_ItemNameColorByType[k];
+        GameObject* lid = Box("Lid", box, {0, 80}, {280, 60});
+        lid->AddComponent<ui::Image>()->color = {0.15f, 0.12f, 0.08f, 1};
+        MakeButton("TapLoot:" + std::to_string(k), box, "TAP TO OPEN", {0, -40}, {220, 60},
+                   Call(ref, [k](LootController& c) { c.TapLoot(k); }), kAccent);
+        box->SetActive(false);
+        loot->m_Loots[k] = box;
+    }
+    for (int k = 0; k < 3; ++k) {
+        GameObject* card = Box(std::to_string(k), canvas, {0, -20}, {240, 340});
+        card->AddComponent<ui::Image>()->color = kCardBack;
+        Label("Name", card, "", 26, {0, 120}, {230, 50});
+        Label("Rarity", card, "", 22, {0, -130}, {230, 40});
+        Label("Back", card, "?", 90, {0, 0}, {200, 140});
+        Label("Payout", card, "", 24, {0, -90}, {230, 40});
+        GameObject* model = Box("Preview", card, {0, 10}, {140, 160});
+        model->AddComponent<ui::Image>()->color = {0, 0, 0, 0};
+        MakeButton("TapCard:" + std::to_string(k), card, "TURN", {0, -200}, {160, 50},
+                   Call(ref, [k](LootController& c) { c.TapCard(k); }));
+        card->SetActive(false);
+        loot->m_Cards[k] = card;
+    }
+    ui::Button* done = MakeButton("Done", canvas, "DONE", {0, -300}, {240, 64},
+                                  Call(ref, [](LootController& c) { c.Done(); }), kBlue);
+    done->gameObject().SetActive(false);
+    loot->m_DoneButton = &done->gameObject();
+
+    // The menus: hidden on a free visit, so it cannot be left before the box is opened.
+    GameObject* menuCanvas = MakeCanvas("MenuCanvas", 10);
+    MakeButton("OpenMainMenu", menuCanvas, "BACK", {90, -50}, {140, 56},
+               Call(ref, [](LootController& c) { c.OpenMainMenu(); }), kRed, {0, 1});
+    BuildLootInfo(menuCanvas);
+    for (int k = 0; k < 3; ++k) {
+        MakeButton("OpenLootInfoPanel:" + std::to_string(k), menuCanvas, kRarity[k],
+                   {-400.0f + k * 140, 60}, {130, 50},
+                   [k] {
+                       if (auto* i = engine::Object::FindObjectOfType<LootInfo>())
+                           i->OpenLootInfoPanel(k);
+                   },
+                   kAccent, {0.5f, 0});
+    }
+    MakeButton("ShowStore", menuCanvas, "STORE", {400, 60}, {160, 50},
+               [] {
+                   if (GameObject* s = GameObject::Find(IAP::kObjectName))
+                       if (auto* iap = s->GetComponent<IAP>()) iap->Show(true, IAP::kBoxPage);
+               },
+               kGreen, {0.5f, 0});
+    BuildStorePanel(menuCanvas);
+    menuCanvas->SetActive(false);
+    loot->m_MenuCanvas = menuCanvas;
+}
+
+void RegisterLootScene() {
+    if (!engine::Templates::Has(SoundManager::kTemplateName)) SoundManager::RegisterTemplate();
+    engine::SceneManager::Register(LootInfo::kLootSceneName, BuildLootScene);
+    engine::SceneManager::AddSceneLoaded([](const std::string& name, engine::LoadSceneMode) {
+        if (name == SceneName::MainMenu) LootController::CreditPendingLoot();
+    });
+}
+
+}  // namespace rewards
