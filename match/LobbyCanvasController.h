@@ -67,6 +67,12 @@ public:
     // The board as it stood in the last frame of the running round, most kills first.
     const std::vector<KDPlayer>& RoundBoard() const { return m_RoundBoard; }
 
+    // A kill drop where a player died (LobbyCanvasController_KillBonus.cpp): a kind beyond the
+    // templates, a position that is not three numbers or a name not of the honest form
+    // "<view id>_<count>" (or already in use) makes nothing.
+    void SpawnKillBonusItem(uint8_t _ID, net::IntArray _Pos, net::ByteArray _OwnerID);
+    void BindRpcs(net::RpcTable& table) override;
+
     // Takes the own player's round end while the map lives.
     void Awake() override;
     void OnDestroy() override;

@@ -6,6 +6,7 @@
 #include "core/UiLayout.h"
 #include "match/LobbyCanvasController.h"
 #include "match/MapScenes.h"
+#include "match/PickupEffects.h"
 #include "match/PlayerSpawner.h"
 #include "match/ScoreboardPanel.h"
 #include "match/WeeklyKillsUpdater.h"
@@ -110,6 +111,7 @@ LobbyCanvasController* BuildLobbyCanvas() {
     canvasObject->AddComponent<net::NetworkView>()->SetViewID(MapScenes::kLobbyCanvasViewId);
     canvasObject->AddComponent<PlayerSpawner>();
     auto* lobby = canvasObject->AddComponent<LobbyCanvasController>();
+    lobby->m_KillBonuses.assign(PickupEffects::kKillDrops.begin(), PickupEffects::kKillDrops.end());
     Ref<LobbyCanvasController> ref(lobby);
 
     GameObject* root = Panel("Lobby", canvasObject, {0.04f, 0.05f, 0.08f, 0.55f});

@@ -4,6 +4,7 @@
 #include "match/DecalIcon.h"
 #include "match/GM_CTF.h"
 #include "match/KillPickUp.h"
+#include "match/MapScenes.h"
 #include "match/PickupEffects.h"
 #include "match/PickupFlag.h"
 #include "match/TimedPickup.h"
@@ -375,6 +376,31 @@ TEST_F(Pickups, AKillDropIsTakenOnceByItsNameAmongTheDropsAndGoesAMomentLater) {
     world.StepSeconds(KillPickUp::kDestroyDelay + 0.1f);
     EXPECT_EQ(KillPickUp::Find("1001_0"), nullptr);
     EXPECT_NE(engine::GameObject::Find("1001_7"), nullptr) << "the look-alike stays";
+}
+
+}  // namespace
+}  // namespace playertest
+
+namespace playertest {
+namespace {
+
+TEST_F(Pickups, AKillDropAppearsAboveTheDeathPlaceOnlyForAnHonestCall) {
+    Play(kTeamFight, Team::Red);
+    net::ScriptedPeer& p = PeerJoin("P");
+    auto send = [&](int kind, net::IntArray at, const std::string& name) {
+        Send(p, MapScenes::kLobbyCanvasViewId, "SpawnKillBonusItem",
+             {Value(uint8_t(kind)), Value(at), Value(net::ByteArray(name.begin(), name.end()))});
+    };
+    send(3, {0, 0, 0}, "2001_0");       // no such kind
+    send(1, {0, 0}, "2001_1");          // not a position
+    send(1, {0, 0, 0}, "Main Camera");  // not a drop's name
+    EXPECT_EQ(KillPickUp::Find("2001_0"), nullptr);
+    EXPECT_EQ(KillPickUp::Find("2001_1"), nullptr);
+    send(2, {1000, 0, -2000}, "2001_2");
+    KillPickUp* drop = KillPickUp::Find("2001_2");
+    ASSERT_NE(drop, nullptr);
+    EXPECT_EQ(drop->m_Type, E_KillPickup::Armor);
+    EXPECT_NEAR(Vector3::Distance(drop->transform().Position(), {1, 1.5f, -2}), 0, 1e-3);
 }
 
 }  // namespace
