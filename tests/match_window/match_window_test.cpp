@@ -17,23 +17,14 @@
 #include "platform/net/network.h"
 #include "platform/render/backend.h"
 #include "rewards/PrizeController.h"
+#include "tests/support/shared_backend.h"
 #include "tests/support/test_world.h"
 
 namespace {
 
 using engine::Color;
 
-render::Backend* SharedBackend() {
-    static render::Backend* backend = [] {
-        auto* b = new render::Backend();
-        render::RunOptions o;
-        o.vsync = false;
-        if (b->Init(o)) return b;
-        delete b;
-        return static_cast<render::Backend*>(nullptr);
-    }();
-    return backend;
-}
+using testsupport::SharedBackend;
 
 int Diff(std::array<uint8_t, 4> p, Color c) {
     return std::abs(p[0] - static_cast<int>(std::lround(c.r * 255))) +

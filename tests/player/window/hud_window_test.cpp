@@ -15,23 +15,14 @@
 #include "player/PlayerMessenger.h"
 #include "player/UIContainer.h"
 #include "tests/player/player_fixture.h"
+#include "tests/support/shared_backend.h"
 
 namespace playertest {
 namespace {
 
 using engine::Vector3;
 
-render::Backend* SharedBackend() {
-    static render::Backend* backend = [] {
-        auto* b = new render::Backend();
-        render::RunOptions o;
-        o.vsync = false;
-        if (b->Init(o)) return b;
-        delete b;
-        return static_cast<render::Backend*>(nullptr);
-    }();
-    return backend;
-}
+using testsupport::SharedBackend;
 
 class HudWindow : public PlayerTest, public ::testing::WithParamInterface<std::pair<int, int>> {
 protected:
