@@ -1,5 +1,6 @@
 #!/bin/sh
-# Installs the Debian packages the build, the tests and the game need. Run as root.
+# Installs the Debian packages the build, the tests and the game need. As a plain user it
+# asks sudo for the install only, so the build stays owned by the user.
 set -eu
 PACKAGES="cmake ninja-build g++ pkg-config clang-format
   nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev libsqlite3-dev libssl-dev zlib1g-dev
@@ -12,8 +13,12 @@ for p in $PACKAGES; do
 done
 if [ -n "$missing" ]; then
   echo "installing:$missing"
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
+  as_root=""
+  if [ "$(id -u)" -ne 0 ]; then
+    command -v sudo >/dev/null 2>&1 || { echo "missing packages:$missing; run this as root or install sudo" >&2; exit 1; }
+    as_root="sudo"
+  fi
+  $as_root env DEBIAN_FRONTEND=noninteractive apt-get update -qq
   # shellcheck disable=SC2086
-  apt-get install -y -qq --no-install-recommends $missing
+  $as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing
 fi
