@@ -1,13 +1,21 @@
-// A fight over the real room server: one player aims at the other and fires until it dies;
+// Fights over the real room server: one player aims at the other and fires until it dies;
 // both clients log the same kill, the killer's kills and points rise on both, and the dead
-// player comes back after the countdown, protected from the shots that follow.
+// player comes back after the countdown, protected from the shots that follow. A raw peer
+// in the same room forges damage, deaths and kill credit, and no honest client takes any.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "core/GameProps.h"
+#include "core/PlayerData.h"
+#include "platform/net/scripted_peer.h"
+#include "platform/store/prefs.h"
+#include "player/PlayerRig.h"
+#include "rewards/MissionsController.h"
 #include "tests/wholegame/launcher.h"
 
 namespace {
@@ -16,6 +24,9 @@ using namespace std::chrono_literals;
 using wholegame::ClientResult;
 using wholegame::ClientSpec;
 using wholegame::Launcher;
+
+// This seed draws kill missions into the shooter's first two slots.
+constexpr int kShooterSeed = 4;
 
 // Deathmatch on Arena: every spawn point sees every other across the open middle.
 constexpr const char* kToArenaLobby =
@@ -46,6 +57,130 @@ nlohmann::json LastScore(const ClientResult& c, int actor) {
         if (e["actor"] == actor) last = e;
     return last;
 }
+
+// A raw client that joins the honest players' room once the first of them is in, makes its
+// own player far off, and once both honest players stand on the map forges calls against
+// them. It then lands one honest 10-point hit on each, which tells their scripts that every
+// forgery before it has arrived.
+class HostilePeer {
+public:
+    HostilePeer(const Launcher& launcher, std::vector<int> honest)
+        : m_Launcher(launcher), m_Honest(std::move(honest)) {}
+
+    void Poll() {
+        if (m_Stage != Stage::Waiting) m_Peer.Pump();
+        switch (m_Stage) {
+            case Stage::Waiting:
+                if (const std::string room = RoomOf(m_Honest[0]); !room.empty()) {
+                    m_Room = room;
+                    if (m_Peer.Connect(m_Launcher.RoomServerAddress(), GameProps::m_AppVersion))
+                        m_Stage = Stage::Connecting;
+                }
+                break;
+            case Stage::Connecting:
+                if (m_Peer.Count("ConnectedToMaster") > 0 && m_Peer.JoinOrCreate(m_Room))
+                    m_Stage = Stage::Joining;
+                break;
+            case Stage::Joining:
+                if (m_Peer.Count("JoinedRoom") > 0) {
+                    // Below the map and far off, out of every honest player's way.
+                    m_OwnView =
+                        m_Peer.Net().Instantiate(PlayerRig::kTemplateName, {400, -200, 400}, {});
+                    m_Stage = Stage::InRoom;
+                }
+                break;
+            case Stage::InRoom:
+                if (HonestPlayersStand()) {
+                    Forge();
+                    m_Stage = Stage::Done;
+                }
+                break;
+            case Stage::Done:
+                break;
+        }
+    }
+    int Actor() const { return m_Peer.Net().LocalActor(); }
+    bool Forged() const { return m_Stage == Stage::Done; }
+
+private:
+    enum class Stage { Waiting, Connecting, Joining, InRoom, Done };
+    struct Honest {
+        int actor = 0;
+        int view = 0;
+        std::string nick;
+    };
+
+    std::string RoomOf(int client) const {
+        for (const auto& e : m_Launcher.EventsSoFar(client))
+            if (e.value("ev", "") == "room") return e.value("name", "");
+        return {};
+    }
+    // Both honest players have spawned and their players' views reached this peer.
+    bool HonestPlayersStand() {
+        for (int c : m_Honest) {
+            bool spawned = false;
+            for (const auto& e : m_Launcher.EventsSoFar(c)) spawned |= e.value("ev", "") == "spawn";
+            if (!spawned) return false;
+        }
+        m_Players.clear();
+        for (const net::Received& r : m_Peer.Log()) {
+            if (r.what != "Instantiate" || r.name != PlayerRig::kTemplateName ||
+                r.sender == Actor())
+                continue;
+            const net::Player* p = m_Peer.Net().FindPlayer(r.sender);
+            m_Players.push_back({r.sender, r.viewId, p ? p->nickName : std::string()});
+        }
+        return m_Players.size() == m_Honest.size();
+    }
+    void Send(int view, const char* name, net::ValueList args) {
+        m_Peer.Net().Rpc(view, name, net::RpcTarget::All, std::move(args));
+    }
+    static net::ValueList Damage(int amount, int attackerView) {
+        return {net::Value(int32_t(amount)), net::Value(int32_t(attackerView)),
+                net::Value(uint8_t(0)), net::Value(uint8_t(0))};
+    }
+    static net::ValueList Credit(const std::string& killer, const std::string& victim,
+                                 int killerView) {
+        return {net::Value(net::ByteArray(killer.begin(), killer.end())),
+                net::Value(net::ByteArray(victim.begin(), victim.end())),
+                net::Value(uint8_t(0)),
+                net::Value(int32_t(killerView)),
+                net::Value(uint8_t(2)),
+                net::Value(uint8_t(1)),
+                net::Value(int16_t(0)),
+                net::Value(int16_t(0))};
+    }
+    void Forge() {
+        const std::string self = "Mallory";
+        for (std::size_t i = 0; i < m_Players.size(); ++i) {
+            const Honest& victim = m_Players[i];
+            const Honest& other = m_Players[(i + 1) % m_Players.size()];
+            // Damage in the other honest player's name, and a negative amount in its own.
+            Send(victim.view, "TakeDamage", Damage(12000, other.view));
+            Send(victim.view, "TakeDamage", Damage(-5000, m_OwnView));
+            // The victim's death, told by one who does not own it.
+            Send(victim.view, "OnHealthChanged",
+                 {net::Value(int32_t(m_OwnView)), net::Value(uint8_t(0)), net::Value(uint8_t(1))});
+        }
+        // The kill of each honest player, and its own death, in its own name, on every view.
+        for (const Honest& target : m_Players)
+            for (const Honest& view : m_Players) {
+                Send(view.view, "SetKillerToUI", Credit(self, target.nick, m_OwnView));
+                Send(view.view, "SetKillerToUI", Credit(self, self, m_OwnView));
+            }
+        for (const Honest& victim : m_Players)
+            Send(victim.view, "TakeDamage", Damage(1000, m_OwnView));
+        m_Peer.Pump();
+    }
+
+    const Launcher& m_Launcher;
+    std::vector<int> m_Honest;
+    net::ScriptedPeer m_Peer{"Mallory"};
+    Stage m_Stage = Stage::Waiting;
+    std::string m_Room;
+    int m_OwnView = 0;
+    std::vector<Honest> m_Players;
+};
 
 class Combat : public ::testing::Test {
 protected:
@@ -80,7 +215,7 @@ TEST_F(Combat, AKillIsCreditedAlikeOnBothClientsAndTheVictimRespawnsProtected) {
                                                                       "key Mouse0 up\n"
                                                                       "wait seconds 3\n"
                                                                       "quit 0\n",
-                                         1));
+                                         kShooterSeed));
     // The target stands still, dies, and waits out its countdown.
     launcher.AddClient(ClientSpec::Guest(std::string(kToArenaLobby) + "wait seconds 3\n"
                                                                       "press OfferBoost:false\n"
@@ -135,6 +270,63 @@ TEST_F(Combat, AKillIsCreditedAlikeOnBothClientsAndTheVictimRespawnsProtected) {
             firedAfter = true;
     EXPECT_TRUE(firedAfter);
     EXPECT_EQ(a.Of("respawn").size(), 1u) << "A saw B come back";
+
+    // The kill counted once into each of A's missions that asks for it, and into no other.
+    store::Prefs::Open(a.dataDir);
+    const auto profile = PlayerData::FromJsonText(store::Prefs::GetString("Save"));
+    store::Prefs::OpenInMemory();
+    ASSERT_TRUE(profile.has_value() && profile->m_DailyMission.has_value());
+    std::vector<int> counting;
+    for (int slot = 0; slot < static_cast<int>(profile->m_DailyMission->size()); ++slot) {
+        const auto& m = (*profile->m_DailyMission)[static_cast<std::size_t>(slot)].CurrentMission;
+        if (m && (m->ID == MissionsController::kKill ||
+                  (m->ID == MissionsController::kWeaponKill && m->Type == kill["weapon"]) ||
+                  (m->ID == MissionsController::kHeadShot && kill["head"].get<bool>())))
+            counting.push_back(slot);
+    }
+    ASSERT_FALSE(counting.empty()) << "seed " << kShooterSeed << " no longer draws a kill mission";
+    const auto missions = a.Of("mission");
+    ASSERT_EQ(missions.size(), counting.size()) << a.log;
+    for (std::size_t i = 0; i < counting.size(); ++i) {
+        EXPECT_EQ(missions[i]["slot"], counting[i]);
+        EXPECT_EQ(missions[i]["count"], 1);
+        EXPECT_EQ(missions[i]["done"], false);
+    }
+    EXPECT_TRUE(b.Of("mission").empty()) << "the victim killed nobody";
+}
+
+TEST_F(Combat, ARawPeersForgedDamageDeathsAndKillCreditChangeNothingOnTheHonestClients) {
+    // Both stand still on the map until the raw peer's one honest hit reaches them.
+    for (int i = 0; i < 2; ++i)
+        launcher.AddClient(ClientSpec::Guest(std::string(kToArenaLobby) +
+                                                 (i ? "wait seconds 3\n" : "") +
+                                                 "press OfferBoost:false\n"
+                                                 "wait event lobby mode=1 30\n"
+                                                 "press SelectTeam:-1\n"
+                                                 "wait event spawn 10\n"
+                                                 "wait event damage 25\n"
+                                                 "wait seconds 2\n"
+                                                 "quit 0\n",
+                                             i + 1));
+    HostilePeer peer(launcher, {0, 1});
+    launcher.Run(90s, [&] { peer.Poll(); });
+    ASSERT_TRUE(peer.Forged()) << launcher.Report();
+    for (int i = 0; i < 2; ++i) {
+        const ClientResult& c = launcher.Client(i);
+        ASSERT_EQ(c.exitCode, 0) << launcher.Report();
+        // Only the honest hit counted: 10 points from the peer's own player.
+        const auto damage = c.Of("damage");
+        ASSERT_EQ(damage.size(), 1u) << c.log;
+        EXPECT_EQ(damage[0]["attacker"], peer.Actor());
+        EXPECT_EQ(damage[0]["victim"], Actor(c));
+        EXPECT_FLOAT_EQ(damage[0]["amount"].get<float>(), 10.0f);
+        for (const char* kind : {"death", "kill", "feed", "respawn", "mission"})
+            EXPECT_TRUE(c.Of(kind).empty()) << kind << " on client " << i << "\n" << c.log;
+        for (const auto& score : c.Of("score")) {
+            EXPECT_EQ(score["kills"], 0) << score;
+            EXPECT_EQ(score["points"], 0) << score;
+        }
+    }
 }
 
 }  // namespace

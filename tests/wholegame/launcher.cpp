@@ -214,6 +214,11 @@ int Launcher::AddClient(ClientSpec spec) {
 }
 
 std::chrono::duration<double> Launcher::Run(std::chrono::duration<double> limit) {
+    return Run(limit, {});
+}
+
+std::chrono::duration<double> Launcher::Run(std::chrono::duration<double> limit,
+                                            const std::function<void()>& poll) {
     const std::string port = std::to_string(m_HostPort);
     const auto begin = Clock::now();
     m_Clients.clear();
@@ -252,18 +257,31 @@ std::chrono::duration<double> Launcher::Run(std::chrono::duration<double> limit)
             last = Clock::now();
             if (WIFEXITED(status)) m_Results[i].exitCode = WEXITSTATUS(status);
         }
-        if (running > 0) std::this_thread::sleep_for(kPoll);
+        if (running == 0) break;
+        if (poll) poll();
+        std::this_thread::sleep_for(kPoll);
     }
     for (Proc& p : m_Clients) Kill(p);
-    for (ClientResult& r : m_Results) {
-        r.log = ReadFile(r.dataDir + "/game.log");
-        std::istringstream lines(ReadFile(r.dataDir + "/events.jsonl"));
-        for (std::string line; std::getline(lines, line);) {
-            auto j = nlohmann::json::parse(line, nullptr, false);
-            if (!j.is_discarded()) r.events.push_back(std::move(j));
-        }
+    for (std::size_t i = 0; i < m_Results.size(); ++i) {
+        m_Results[i].log = ReadFile(m_Results[i].dataDir + "/game.log");
+        m_Results[i].events = EventsSoFar(static_cast<int>(i));
     }
     return (running == 0 ? last : Clock::now()) - begin;
+}
+
+std::vector<nlohmann::json> Launcher::EventsSoFar(int i) const {
+    std::vector<nlohmann::json> out;
+    std::istringstream lines(ReadFile(m_Results.at(i).dataDir + "/events.jsonl"));
+    // A line still being written has no end yet and does not parse: it comes next time.
+    for (std::string line; std::getline(lines, line);) {
+        auto j = nlohmann::json::parse(line, nullptr, false);
+        if (!j.is_discarded()) out.push_back(std::move(j));
+    }
+    return out;
+}
+
+std::string Launcher::RoomServerAddress() const {
+    return m_RoomPort ? "127.0.0.1:" + std::to_string(m_RoomPort) : std::string();
 }
 
 std::string Launcher::Report() const {

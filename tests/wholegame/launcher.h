@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -65,7 +66,15 @@ public:
     // Starts every client, waits until all have exited or `limit` has passed, kills the
     // rest. The wall time from the first start to the last exit.
     std::chrono::duration<double> Run(std::chrono::duration<double> limit);
+    // The same, calling `poll` at every look at the clients (about every 5 ms) while they
+    // run: a test pumps its own raw peer there.
+    std::chrono::duration<double> Run(std::chrono::duration<double> limit,
+                                      const std::function<void()>& poll);
     const ClientResult& Client(int i) const { return m_Results.at(i); }
+    // The events client i has logged so far, while it runs.
+    std::vector<nlohmann::json> EventsSoFar(int i) const;
+    // The room server's "127.0.0.1:PORT" once StartServers succeeded, else empty.
+    std::string RoomServerAddress() const;
     int ClientCount() const { return static_cast<int>(m_Results.size()); }
 
     // Runs a gamehost operator command on this run's data (`prize monthly ID TEXT`, ...), to
