@@ -21,6 +21,7 @@ constexpr const char* kUsage =
     "         --content DIR (assets/content)  --min-version V  --secret-file FILE\n"
     "         --online-window SECONDS (90)  --threads N (128)  --verbose\n"
     "         --max-per-address N (32 connections from one client address)\n"
+    "         --time-offset SECONDS (moves the time told to the game; tests only)\n"
     "commands (default: serve):\n"
     "  token ID                       print an access token for ID\n"
     "  prize monthly|weekly ID TEXT   set a player's prize text (coins,gems[,place])\n"
@@ -29,6 +30,8 @@ constexpr const char* kUsage =
     "                                 fault tests); points, prizes and notice stay\n"
     "  status TEXT                    set the service status text (\"\" while running)\n"
     "  version V                      set the published minimum version\n"
+    "  time-offset SECONDS            move the time told to the game by SECONDS (signed;\n"
+    "                                 0 for the real time); a serving host follows it\n"
     "  end-season monthly|weekly      turn standings into prizes and reset the points\n"
     "prizes by place: 1st 5000,100  2nd 3000,60  3rd 2000,40  4th-10th 1000,20\n"
     "                 11th-50th 500,10 (coins,gems); only players with points\n";
@@ -40,6 +43,7 @@ struct Options {
     std::string content = "assets/content";
     std::string minVersion;
     bool hasMinVersion = false;
+    std::optional<long> timeOffset;
     std::string secretFile;
     size_t threads = 128;
     size_t maxPerAddress = ServerLimits{}.maxConnectionsPerAddress;
@@ -93,6 +97,11 @@ bool Parse(const std::vector<std::string>& args, Options& o, std::string& error)
                 return false;
             }
             o.onlineWindow = n;
+        } else if (a == "--time-offset") {
+            if (!value(v) || !(o.timeOffset = ParseTimeOffset(v))) {
+                if (error.empty()) error = "--time-offset needs whole seconds within ten years";
+                return false;
+            }
         } else if (a == "--bind") {
             if (!value(o.bind)) return false;
         } else if (a == "--db") {
@@ -132,6 +141,7 @@ bool ParseBoard(const std::string& s, Board& b) {
 int Serve(Store& store, TokenSigner signer, const Options& o, std::ostream& out,
           std::ostream& err) {
     if (o.hasMinVersion) store.SetSetting(kSettingMinVersion, o.minVersion);
+    if (o.timeOffset) store.SetSetting(kSettingTimeOffset, std::to_string(*o.timeOffset));
     HostConfig config;
     config.content = o.content;
     config.threads = o.threads;
@@ -257,6 +267,16 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     if (command == "version") {
         if (!arity(1)) return 2;
         store->SetSetting(kSettingMinVersion, p[1]);
+        return 0;
+    }
+    if (command == "time-offset") {
+        if (!arity(1)) return 2;
+        auto offset = ParseTimeOffset(p[1]);
+        if (!offset) {
+            err << "gamehost: time-offset needs whole seconds within ten years\n";
+            return 2;
+        }
+        store->SetSetting(kSettingTimeOffset, std::to_string(*offset));
         return 0;
     }
     if (command == "end-season") {

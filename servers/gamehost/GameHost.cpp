@@ -3,7 +3,9 @@
 #include <httplib.h>
 #include <sys/socket.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -76,6 +78,16 @@ const std::unordered_map<std::string, FnInfo>& Functions() {
 }
 
 }  // namespace
+
+std::optional<long> ParseTimeOffset(const std::string& text) {
+    if (text.empty() || text.size() > 12) return std::nullopt;
+    char* end = nullptr;
+    errno = 0;
+    const long v = std::strtol(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || v < -kMaxTimeOffset || v > kMaxTimeOffset)
+        return std::nullopt;
+    return v;
+}
 
 bool OnlineRegistry::Post(const std::string& fbId, const std::string& deviceId, TimePoint now) {
     std::lock_guard lock(m_Mutex);
@@ -155,6 +167,12 @@ std::optional<std::string> GameHost::Caller(const Request& req, Response& res) {
     return id;
 }
 
+TimePoint GameHost::GameTime() {
+    // Read per request: the operator's command changes it while the host serves.
+    const long offset = ParseTimeOffset(m_Store.GetSetting(kSettingTimeOffset, "0")).value_or(0);
+    return m_Clock() + std::chrono::seconds(offset);
+}
+
 bool GameHost::OwnsOrRefuse(const std::string& caller, const std::string& fbId, Response& res) {
     if (caller == fbId) return true;
     Refuse(res, 403, "token is not for this account");
@@ -182,7 +200,7 @@ void GameHost::Routes() {
               res.set_content(ss.str(), "text/csv");
           });
     s.Get("/GetTime.php", [this](const Request&, Response& res) {
-        res.set_content(FormatDataHostTime(m_Clock()), kText);
+        res.set_content(FormatDataHostTime(GameTime()), kText);
     });
 
     // Stand-in for the social network's login; only local processes may mint tokens.
@@ -285,7 +303,7 @@ void GameHost::Api(const Request& req, Response& res, bool isPost) {
         const TimePoint now = m_Clock();
         if (!m_Online.Post(online->fbId, online->deviceId, now))
             return res.set_content("UserIsOnline", kText);
-        return res.set_content("\"" + FormatIsoTime(now) + "\"", kJson);
+        return res.set_content("\"" + FormatIsoTime(GameTime()) + "\"", kJson);
     }
 
     auto record = ParseUsers(req.body, error);

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -35,6 +36,12 @@ struct HostConfig {
 // Settings keys shared with the operator commands.
 inline constexpr const char* kSettingStatus = "status";
 inline constexpr const char* kSettingMinVersion = "min_version";
+// Seconds added to the time the host tells the game, so tests can move its clock on.
+inline constexpr const char* kSettingTimeOffset = "time_offset";
+inline constexpr long kMaxTimeOffset = 10L * 366 * 24 * 3600;
+
+// A signed whole number of seconds within kMaxTimeOffset, or nothing.
+std::optional<long> ParseTimeOffset(const std::string& text);
 
 // Which device last posted its status for each account. Kept in memory: it expires
 // within the window anyway.
@@ -83,6 +90,9 @@ private:
     // The signed-in id, or nothing after answering 401.
     std::optional<std::string> Caller(const Request& req, Response& res);
     bool OwnsOrRefuse(const std::string& caller, const std::string& fbId, Response& res);
+    // The clock as the game sees it: the host's own plus the operator's offset. Tokens and
+    // presence keep the host's own clock.
+    TimePoint GameTime();
 
     Store& m_Store;
     TokenSigner m_Signer;

@@ -205,6 +205,24 @@ TEST_F(HostTest, StatusPostRegistersTheDeviceAndAnswersTheDate) {
     EXPECT_EQ(who->body, R"({"DeviceID":"phone-1","FBID":"alice"})");
 }
 
+TEST_F(HostTest, TimeOffsetMovesTheGamesClockButNotTokensOrPresence) {
+    m_Store->SetSetting(kSettingTimeOffset, "54000");  // 15 hours on
+    EXPECT_EQ(m_Client->Get("/GetTime.php")->body, "2026-12-27 01:20:30");
+    Json online = {{"DeviceID", "phone-1"}, {"FBID", "alice"}};
+    auto r = PostAs("alice", "QV_UpdateStatus", online);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->body, "\"2026-12-27T01:20:30\"");
+    // The registration still holds on the host's own clock: another device is turned away.
+    Json other = {{"DeviceID", "phone-2"}, {"FBID", "alice"}};
+    EXPECT_EQ(PostAs("alice", "QV_UpdateStatus", other)->body, "UserIsOnline");
+
+    m_Store->SetSetting(kSettingTimeOffset, "-3600");
+    EXPECT_EQ(m_Client->Get("/GetTime.php")->body, "2026-12-26 09:20:30");
+    // A value the operator command could not have written counts as no offset.
+    m_Store->SetSetting(kSettingTimeOffset, "soon");
+    EXPECT_EQ(m_Client->Get("/GetTime.php")->body, "2026-12-26 10:20:30");
+}
+
 TEST_F(HostTest, AnotherDeviceIsTurnedAwayUntilTheRegistrationExpires) {
     Json first = {{"DeviceID", "phone-1"}, {"FBID", "alice"}};
     Json second = {{"DeviceID", "tablet-2"}, {"FBID", "alice"}};

@@ -60,6 +60,32 @@ TEST_F(CliTest, OperatorCommandsChangeTheDatabase) {
     EXPECT_EQ(s->GetSetting(kSettingMinVersion, ""), "1.3");
 }
 
+TEST_F(CliTest, TimeOffsetIsStoredOnlyWhenItIsWholeSecondsInRange) {
+    struct Case {
+        std::string value;
+        int code;
+        std::string stored;
+    };
+    const std::vector<Case> cases = {
+        {"54000", 0, "54000"},    {"-86400", 0, "-86400"}, {"0", 0, "0"},
+        {"1.5", 2, "0"},          {"15h", 2, "0"},         {"", 2, "0"},
+        {"999999999999", 2, "0"}, {"-316224001", 2, "0"},  {"316224000", 0, "316224000"},
+    };
+    for (const auto& c : cases) {
+        {
+            std::string error;
+            Store::Open(m_Dir / "g.db", error)->SetSetting(kSettingTimeOffset, "0");
+        }
+        EXPECT_EQ(Run({"time-offset", c.value}), c.code) << c.value;
+        std::string error;
+        EXPECT_EQ(Store::Open(m_Dir / "g.db", error)->GetSetting(kSettingTimeOffset, ""), c.stored)
+            << c.value;
+    }
+    // The serve option goes through the same check before anything is opened.
+    EXPECT_EQ(Run({"--time-offset", "later"}), 2);
+    EXPECT_NE(err.str().find("--time-offset"), std::string::npos);
+}
+
 TEST_F(CliTest, TokenCommandPrintsAVerifiableToken) {
     ASSERT_EQ(Run({"token", "amy"}), 0);
     std::string token = out.str();
