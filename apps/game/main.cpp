@@ -223,6 +223,14 @@ int main(int argc, char** argv) {
                     engine::Log::Info("Screenshot written: " + run.screenshot);
                     break;
                 }
+                if (auto shot = runner.TakeScreenshotRequest()) {
+                    // The script's picture is this frame as drawn.
+                    backend.Render();
+                    std::string why;
+                    const bool ok = backend.SaveScreenshot(*shot, &why);
+                    if (ok) engine::Log::Info("Screenshot written: " + *shot);
+                    runner.ScreenshotWritten(ok, why);
+                }
                 backend.EndFrame();
             } else {
                 runtime.Frame(delta);
@@ -230,6 +238,8 @@ int main(int argc, char** argv) {
 #else
             runtime.Frame(delta);
 #endif
+            if (runner.TakeScreenshotRequest())
+                runner.ScreenshotWritten(false, "no window to take a screenshot of");
 
             if (app.until) {
                 if (reached) {

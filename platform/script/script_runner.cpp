@@ -27,6 +27,8 @@ constexpr int kPressFinger = 11;
 // A drag moves its finger to the end point over this many frames, then holds it there.
 constexpr int kDragFrames = 10;
 constexpr int kDragFinger = 12;
+// Frames a screenshot request may wait for the host before the command fails.
+constexpr int kShotFrames = 10;
 // Turning: the first guess of the view's response, the most pixels a frame moves the
 // mouse, how close counts as there, and how long a view may stay put.
 constexpr float kGuessDegreesPerPixel = 0.02f;
@@ -321,6 +323,12 @@ std::optional<std::string> ScriptRunner::Parse(std::string_view text, Command& c
             return usage("aim ACTOR (an actor number) or aim nearest");
         return std::nullopt;
     }
+    if (verb == "screenshot") {
+        if (n != 2) return usage("screenshot FILE");
+        c.op = Op::Screenshot;
+        c.name = w[1];
+        return std::nullopt;
+    }
     if (verb == "quit") {
         int code = 0;
         if (n > 2 || (n == 2 && (!ReadInt(w[1], code) || code < 0 || code > 255)))
@@ -354,6 +362,38 @@ void ScriptRunner::Fail(const Command& c, const std::string& why) {
                        "): " + why);
     m_ExitCode = kExitFailed;
     engine::Application::Quit();
+}
+
+std::optional<std::string> ScriptRunner::TakeScreenshotRequest() {
+    std::optional<std::string> out = std::move(m_ShotRequest);
+    m_ShotRequest.reset();
+    return out;
+}
+
+void ScriptRunner::ScreenshotWritten(bool ok, const std::string& error) {
+    m_ShotError = ok ? std::string() : (error.empty() ? std::string("not written") : error);
+}
+
+bool ScriptRunner::RunScreenshot(const Command& c) {
+    Progress& p = m_Progress;
+    if (!p.shotAsked) {
+        p.shotAsked = true;
+        m_ShotError.reset();
+        m_ShotRequest = c.name;
+        return false;
+    }
+    if (!m_ShotError) {
+        // A host that never takes the request has nothing to draw with.
+        if (p.frame++ > kShotFrames) Fail(c, "no one took the screenshot");
+        return false;
+    }
+    const std::string error = *m_ShotError;
+    m_ShotError.reset();
+    if (!error.empty()) {
+        Fail(c, "screenshot " + c.name + " not written: " + error);
+        return false;
+    }
+    return true;
 }
 
 bool ScriptRunner::TimedOut(const Command& c) const {
@@ -473,6 +513,8 @@ bool ScriptRunner::Run(Command& c) {
         case Op::Look:
         case Op::Aim:
             return RunTurn(c);
+        case Op::Screenshot:
+            return RunScreenshot(c);
         case Op::Quit:
             m_ExitCode = static_cast<int>(c.a);
             engine::Application::Quit();

@@ -40,6 +40,11 @@ public:
 
     // The code to exit with once the script quit the game (by `quit` or a failure).
     std::optional<int> ExitCode() const { return m_ExitCode; }
+    // A `screenshot FILE` waiting for its picture: the host takes it once, writes the next
+    // drawn frame there and reports back; without a window it reports a failure.
+    std::optional<std::string> TakeScreenshotRequest();
+    void ScreenshotWritten(bool ok, const std::string& error = {});
+
     // The last command is done (or the script failed).
     bool Finished() const { return m_Next >= m_Commands.size() || m_ExitCode.has_value(); }
 
@@ -57,6 +62,7 @@ private:
         Look,
         Aim,
         Drag,
+        Screenshot,
         Quit
     };
     struct Command {
@@ -82,6 +88,7 @@ private:
         engine::Vector2 sent;               // pixels sent last frame
         double lastTurn = 0;                // unscaled time the view last moved
         engine::Vector2 pressAt;
+        bool shotAsked = false;  // screenshot: handed to the host
     };
 
     std::optional<std::string> Parse(std::string_view text, Command& out) const;
@@ -91,6 +98,7 @@ private:
     bool RunWaitEvent(const Command& c);
     bool RunPress(const Command& c);
     bool RunDrag(const Command& c);
+    bool RunScreenshot(const Command& c);
     // The centre of the K-th active, interactable element of that name, when nothing covers it.
     std::optional<engine::Vector2> PressPoint(const Command& c);
     bool RunTurn(Command& c);
@@ -104,6 +112,8 @@ private:
     Progress m_Progress;
     bool m_Begun = false;  // the current command has started
     std::optional<int> m_ExitCode;
+    std::optional<std::string> m_ShotRequest;    // asked, not yet taken by the host
+    std::optional<std::string> m_ShotError;      // the host's answer: empty when written
     std::vector<nlohmann::ordered_json> m_Seen;  // events since the last wait ended
     std::map<std::string, float> m_Holds;        // pointer and wheel axes held per frame
     int m_System = 0;

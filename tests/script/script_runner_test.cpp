@@ -106,6 +106,8 @@ TEST_F(ScriptRunnerTest, LinesThatCannotBeReadNameTheFileLineAndWhy) {
         {"aim somebody", "aim ACTOR"},
         {"quit 300", "quit [CODE]"},
         {"type", "type TEXT"},
+        {"screenshot", "screenshot FILE"},
+        {"screenshot a.png b.png", "screenshot FILE"},
     };
     for (const auto& [line, why] : cases) {
         ScriptRunner r;
@@ -186,6 +188,42 @@ TEST_F(ScriptRunnerTest, WaitsThatTimeOutFailNamingWhatTheyWaitedFor) {
         world.StepSeconds(0.2f);
         EXPECT_EQ(runner.ExitCode(), ScriptRunner::kExitFailed) << line;
         EXPECT_NE(FailureLine().find(why), std::string::npos) << FailureLine();
+    }
+}
+
+TEST_F(ScriptRunnerTest, AScreenshotHoldsTheScriptUntilTheHostHasWrittenIt) {
+    Start("screenshot shot.png\nquit 5");
+    world.Step();
+    // The host takes the request once, and the script waits for its answer.
+    EXPECT_EQ(runner.TakeScreenshotRequest(), std::optional<std::string>("shot.png"));
+    EXPECT_FALSE(runner.TakeScreenshotRequest().has_value());
+    world.Step(3);
+    EXPECT_FALSE(runner.ExitCode().has_value());
+    runner.ScreenshotWritten(true);
+    world.Step();
+    EXPECT_EQ(runner.ExitCode(), 5);
+}
+
+TEST_F(ScriptRunnerTest, AScreenshotNotWrittenOrNotTakenFailsTheScript) {
+    struct Case {
+        bool take;
+        const char* why;
+    } cases[] = {{true, "screenshot shot.png not written: no window"},
+                 {false, "no one took the screenshot"}};
+    for (const Case& c : cases) {
+        engine::Log::ClearCaptured();
+        ScriptRunner r;
+        std::string error;
+        ASSERT_TRUE(r.LoadText("s.txt", "screenshot shot.png\nquit 0", &error)) << error;
+        r.Start();
+        world.Step();
+        if (c.take) {
+            ASSERT_TRUE(r.TakeScreenshotRequest().has_value());
+            r.ScreenshotWritten(false, "no window");
+        }
+        world.Step(20);
+        EXPECT_EQ(r.ExitCode(), ScriptRunner::kExitFailed) << c.why;
+        EXPECT_NE(FailureLine().find(c.why), std::string::npos) << FailureLine();
     }
 }
 

@@ -4,7 +4,9 @@
 // in the same room forges damage, deaths and kill credit, and no honest client takes any.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -327,6 +329,127 @@ TEST_F(Combat, ARawPeersForgedDamageDeathsAndKillCreditChangeNothingOnTheHonestC
             EXPECT_EQ(score["points"], 0) << score;
         }
     }
+}
+
+// A player who gives no input for 30 s is sent out of the room: look about now and then.
+const std::string kStayActive =
+    "wait seconds 20\n"
+    "look 20 0\n"
+    "wait seconds 20\n"
+    "look -20 0\n";
+
+// Every kill a client was told of, as (killer, victim, weapon, head), in order of death.
+std::vector<std::string> Kills(const ClientResult& c) {
+    std::vector<std::string> out;
+    for (const auto& k : c.Of("kill"))
+        out.push_back(k["killer"].dump() + ">" + k["victim"].dump() + " w" + k["weapon"].dump() +
+                      (k["head"].get<bool>() ? " head" : ""));
+    return out;
+}
+
+TEST_F(Combat, ATenPlayerDeathmatchRoundCreditsEveryKillAlikeAndPaysItsWinner) {
+    constexpr int kPlayers = 10, kKills = 3;
+    // The shooter makes a one-minute deathmatch and, once the room has filled, kills three
+    // times, reloading after each; the nine others join through the room list and stand
+    // about.
+    std::string shooter =
+        "wait scene MainMenu 30\n"
+        "wait seconds 2\n"
+        "press ShouldPlayTutorial:false\n"
+        "press CloseFreeLootOffer\n"
+        "press ConnectToMaster\n"
+        "wait scene RoomBrowser 30\n"
+        "press OpenCustomPanel\n"
+        "press CustomRoomName\n"
+        "type ten\n"
+        "press CreateTimeDrop\n"
+        "press \"Item 1: 1\"\n"
+        "press CreateModesDrop\n"
+        "press \"Item 1: Deathmatch\"\n"
+        "press Arena\n"
+        "press CreateCustomRoom\n"
+        "wait event lobby mode=1 30\n"
+        "press SelectTeam:-1\n"
+        "wait event body 40\n"
+        "wait seconds 8\n";
+    for (int k = 0; k < kKills; ++k)
+        shooter +=
+            "aim nearest\n"
+            "key Mouse0 down\n"
+            "wait event kill 30\n"
+            "key Mouse0 up\n"
+            "tap R\n"
+            "wait seconds 3\n";
+    shooter +=
+        "wait seconds 10\n"
+        "look 20 0\n"
+        "wait event round-end 60\n"
+        "press GetPrize\n"
+        "wait event reward 10\n"
+        "wait seconds 1\n"
+        "quit 0\n";
+    launcher.AddClient(ClientSpec::Guest(shooter, kShooterSeed));
+    for (int i = 1; i < kPlayers; ++i)
+        launcher.AddClient(
+            ClientSpec::Guest("wait scene MainMenu 30\n"
+                              "wait seconds 2\n"
+                              "press ShouldPlayTutorial:false\n"
+                              "press CloseFreeLootOffer\n"
+                              "press ConnectToMaster\n"
+                              "wait scene RoomBrowser 30\n"
+                              "wait seconds 6\n"
+                              "press QueryServers\n"
+                              "wait event room-row name=ten 10\n"
+                              "press ServerListButton\n"
+                              "wait event lobby mode=1 30\n"
+                              "press SelectTeam:-1\n" +
+                                  kStayActive +
+                                  "wait event round-end 60\n"
+                                  "wait seconds 1\n"
+                                  "quit 0\n",
+                              10 + i));
+    launcher.Run(170s);
+    std::set<int> actors;
+    for (int i = 0; i < kPlayers; ++i) {
+        ASSERT_EQ(launcher.Client(i).exitCode, 0) << launcher.Report();
+        ASSERT_FALSE(launcher.Client(i).Of("room").empty());
+        EXPECT_EQ(launcher.Client(i).Of("room").back()["name"], "ten");
+        actors.insert(Actor(launcher.Client(i)));
+    }
+    EXPECT_EQ(actors.size(), static_cast<std::size_t>(kPlayers));
+
+    // Every kill the shooter's, told alike on every client, and its count the same there.
+    const ClientResult& a = launcher.Client(0);
+    const int actorA = Actor(a);
+    const std::vector<std::string> kills = Kills(a);
+    ASSERT_GE(kills.size(), static_cast<std::size_t>(kKills)) << a.log;
+    for (const auto& k : a.Of("kill")) EXPECT_EQ(k["killer"], actorA) << k;
+    int points = 0;
+    for (const auto& k : a.Of("kill")) points += k["head"].get<bool>() ? 25 : 15;
+    const nlohmann::json round = a.Of("round-end").at(0);
+    for (int i = 0; i < kPlayers; ++i) {
+        const ClientResult& c = launcher.Client(i);
+        EXPECT_EQ(Kills(c), kills) << "client " << i;
+        const nlohmann::json score = LastScore(c, actorA);
+        ASSERT_FALSE(score.is_null()) << "client " << i;
+        EXPECT_EQ(score["kills"], static_cast<int>(kills.size())) << "client " << i;
+        EXPECT_GE(score["points"].get<int>(), points) << "client " << i << ": streaks add";
+        EXPECT_EQ(score["points"], LastScore(a, actorA)["points"]) << "client " << i;
+        // One round end, judged alike: the shooter won it.
+        ASSERT_EQ(c.Of("round-end").size(), 1u) << c.log;
+        const nlohmann::json end = c.Of("round-end")[0];
+        EXPECT_EQ(end["winner"], "actor:" + std::to_string(actorA)) << "client " << i;
+        EXPECT_EQ(end["scores"], round["scores"]) << "client " << i;
+        EXPECT_EQ(end["result"], i == 0 ? "won" : "lost") << "client " << i;
+    }
+    EXPECT_EQ(round["scores"].get<std::string>().substr(0, 2), std::to_string(kills.size()) + ",");
+    // The winner's reward, paid once as computed.
+    const auto rewards = a.Of("reward");
+    ASSERT_EQ(rewards.size(), 1u);
+    EXPECT_GT(round["coins"].get<int>() + round["xp"].get<int>(), 0);
+    EXPECT_EQ(rewards[0]["coins"], round["coins"]);
+    EXPECT_EQ(rewards[0]["gems"], round["gems"]);
+    EXPECT_EQ(rewards[0]["xp"], round["xp"]);
 }
 
 }  // namespace
