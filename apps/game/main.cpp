@@ -26,10 +26,12 @@
 #include "platform/net/network.h"
 #include "platform/script/events.h"
 #include "platform/script/script_runner.h"
+#include "platform/services/ad_network.h"
 #include "platform/services/notifications.h"
 #include "platform/services/services.h"
 #include "platform/store/prefs.h"
 #include "player/PlayerRig.h"
+#include "rewards/AdsManager.h"
 #include "rewards/LootScene.h"
 #ifdef GAME_HAS_RENDER
 #include "platform/render/backend.h"
@@ -48,6 +50,7 @@ struct AppOptions {
     std::optional<std::string> script;
     std::optional<std::string> events;
     std::optional<int> seed;
+    std::optional<std::string> ads;
     bool help = false;
 
     void Add(engine::FlagReader& flags) {
@@ -71,6 +74,10 @@ struct AppOptions {
         flags.Text("--events", "FILE",
                    "log game events as JSON lines to FILE (- for standard output)", events,
                    "a file name or -");
+        flags.Text("--ads", "SPEC",
+                   "how the ad-network stand-in behaves (also $GAME_ADS): video=rewarded|"
+                   "closed|none, watch=SECONDS, credits=N, comma-separated",
+                   ads, "settings such as video=closed,watch=1");
         flags.Value(
             "--seed", "N", "seed the random generator with N",
             [this](const std::string& v) -> Error {
@@ -158,12 +165,19 @@ int main(int argc, char** argv) {
         return script::ScriptRunner::kExitFailed;
     }
     if (app.seed) engine::Random::InitState(*app.seed);
+    if (!app.ads)
+        if (const char* v = std::getenv("GAME_ADS")) app.ads = v;
+    if (app.ads && !services::AdNetwork::Configure(*app.ads, &error)) {
+        std::cerr << "game: " << error << "\n" << Usage(flags);
+        return kExitBadArguments;
+    }
     GameSettings::SetCurrent(settings);
     if (settingsFlags.roomServer) net::Network::Settings().serverAddress = settings.m_RoomServer;
     // The device's scheduler is ready from the start, as on a phone.
     services::LocalNotifications::Initialize();
     engine::Log::Info("Data host " + settings.m_DataHost + ", data folder " + settings.m_DataDir);
 
+    AdsManager::RegisterTemplate();
     RegisterConnectionScene();
     menus::RegisterMainMenuScene();
     menus::RegisterShopScene();

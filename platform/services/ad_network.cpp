@@ -1,5 +1,8 @@
 #include "platform/services/ad_network.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "platform/engine/log.h"
 #include "platform/services/services.h"
 
@@ -162,6 +165,42 @@ void AdNetwork::SetVideosRewarded(bool rewarded) {
 void AdNetwork::SetPendingCredits(int credits) {
     detail::Hook();
     S().pendingCredits = credits;
+}
+
+bool AdNetwork::Configure(const std::string& spec, std::string* error) {
+    auto fail = [error](const std::string& why) {
+        if (error) *error = why;
+        return false;
+    };
+    std::size_t at = 0;
+    while (at <= spec.size()) {
+        const std::size_t comma = std::min(spec.find(',', at), spec.size());
+        const std::string item = spec.substr(at, comma - at);
+        at = comma + 1;
+        if (item.empty()) continue;
+        const std::size_t eq = item.find('=');
+        const std::string key = item.substr(0, eq);
+        const std::string value = eq == std::string::npos ? "" : item.substr(eq + 1);
+        if (key == "video" && (value == "rewarded" || value == "closed" || value == "none")) {
+            SetVideoAvailable(value != "none");
+            SetVideosRewarded(value == "rewarded");
+        } else if (key == "watch" || key == "credits") {
+            char* end = nullptr;
+            const double n = std::strtod(value.c_str(), &end);
+            const bool whole = key == "watch" || n == static_cast<double>(static_cast<long>(n));
+            if (value.empty() || *end != '\0' || !(n >= 0) || !whole || n > 1e6)
+                return fail("--ads " + key + " needs a number from 0 to 1000000, got \"" + value +
+                            "\"");
+            if (key == "watch")
+                SetWatchSeconds(n);
+            else
+                SetPendingCredits(static_cast<int>(n));
+        } else {
+            return fail("--ads does not know \"" + item +
+                        "\" (video=rewarded|closed|none, watch=SECONDS, credits=N)");
+        }
+    }
+    return true;
 }
 
 void ResetAdNetwork() {

@@ -39,6 +39,12 @@ public:
     static void OnApplicationPause(bool paused);
     static bool IsPaused();
 
+    // Settings from text, for the game's --ads flag: comma-separated "video=rewarded"
+    // (videos earn their reward; the default), "video=closed" (they close without it),
+    // "video=none" (none available), "watch=SECONDS" and "credits=N" (offer-wall credits
+    // waiting at the network). False, with the reason, for anything else.
+    static bool Configure(const std::string& spec, std::string* error);
+
     // Settings and test controls.
     static void SetWatchSeconds(double seconds);  // default 2
     static void SetVideoAvailable(bool available);

@@ -23,6 +23,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/selectable.h"
+#include "rewards/AdsManager.h"
 #include "tests/support/test_world.h"
 
 namespace startup_test {
@@ -42,26 +43,12 @@ inline std::string TablePath(const std::string& file) {
     return "/Vask/Data/" + file;
 }
 
-// Marks a service object made by the stand-in templates.
-class ServiceStandIn : public engine::Component {
-public:
-    void Awake() override { engine::Object::DontDestroyOnLoad(&gameObject()); }
-};
-
-inline void RegisterStandIn(const std::string& name) {
-    engine::Templates::Register(name, [name] {
-        engine::GameObject* go = engine::GameObject::Create(name);
-        go->AddComponent<ServiceStandIn>();
-        return go;
-    });
-}
-
 class StartupTest : public ::testing::Test {
 protected:
     StartupTest() : fake(http::UseFakeServer()) {
         store::Prefs::OpenInMemory();
         services::LocalNotifications::Initialize();
-        RegisterStandIn("AdsManager");  // the ad manager's own template is not in yet
+        AdsManager::RegisterTemplate();
         RegisterConnectionScene();
         engine::SceneManager::Register("MainMenu", [this] { ++mainMenuLoads; });
         ConnectionController::m_SetAchievements = [this] {

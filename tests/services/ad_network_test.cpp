@@ -95,4 +95,28 @@ TEST_F(AdNetworkTest, OfferWallAndPauseHook) {
     EXPECT_FALSE(AdNetwork::IsPaused());
 }
 
+TEST_F(AdNetworkTest, ConfigureFromText) {
+    std::string error;
+    ASSERT_TRUE(AdNetwork::Configure("video=closed,watch=0.5", &error)) << error;
+    ASSERT_TRUE(AdNetwork::ShowRewardedVideo("shop"));
+    world.Step(2);  // 0.5 s
+    EXPECT_EQ(events, (std::vector<std::string>{"closed"}));
+
+    ASSERT_TRUE(AdNetwork::Configure("video=none", &error));
+    EXPECT_FALSE(AdNetwork::IsRewardedVideoAvailable());
+    ASSERT_TRUE(AdNetwork::Configure("video=rewarded,credits=25,", &error));
+    EXPECT_TRUE(AdNetwork::IsRewardedVideoAvailable());
+    AdNetwork::GetOfferwallCredits();
+    world.Step();
+    ASSERT_EQ(credits.size(), 1u);
+    EXPECT_EQ(credits[0].at("credits"), "25");
+
+    for (const char* bad : {"video=maybe", "watch=-1", "watch=", "credits=2.5", "credits=1e9",
+                            "colour=red", "watch=3s"}) {
+        error.clear();
+        EXPECT_FALSE(AdNetwork::Configure(bad, &error)) << bad;
+        EXPECT_NE(error.find("--ads"), std::string::npos) << bad;
+    }
+}
+
 }  // namespace
