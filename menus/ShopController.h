@@ -33,7 +33,8 @@ public:
     engine::Color m_EquipedButtonColor{0.24f, 0.36f, 0.28f, 1};
     engine::Color m_BoughtButtonColor{0.20f, 0.30f, 0.24f, 1};
     engine::Color m_DefaultButtonColor{0.20f, 0.22f, 0.28f, 1};
-    engine::Color m_SelectedButtonColor{0.85f, 0.55f, 0.12f, 1};
+    // Apart from the orange, gold and green of the markers and prices, so they stay readable.
+    engine::Color m_SelectedButtonColor{0.27f, 0.36f, 0.58f, 1};
     engine::Color m_TabDefaultColor{0.20f, 0.22f, 0.28f, 1};
     engine::Color m_TabSelectedColor{0.95f, 0.62f, 0.12f, 1};
     engine::Ref<ui::Text> m_WeaponName, m_WeaponDamage, m_WeaponRate, m_WeaponWeight,

@@ -100,9 +100,10 @@ GameObject* WeaponRowObject(GameObject* parent, int id, int index) {
     image->color = kRowDark;
     row->AddComponent<ui::Button>()->SetTargetGraphic(image);
     row->AddComponent<ButtonClicker>();
-    Label("Name", row, "", 19, {12, 8}, {176, 30}, kLight, ui::TextAnchor::MiddleLeft, {0, 0.5f});
+    // Hung from the top, so a name that wraps grows down to the kind line, not over it.
+    Label("Name", row, "", 17, {12, 9}, {190, 36}, kLight, ui::TextAnchor::UpperLeft, {0, 0.5f});
     const WeaponEntry& entry = WeaponCatalogue()[static_cast<std::size_t>(id)];
-    Label("Kind", row, std::string(GroupName(entry.group)), 14, {12, -16}, {170, 20}, kMuted,
+    Label("Kind", row, std::string(GroupName(entry.group)), 13, {12, -22}, {170, 16}, kMuted,
           ui::TextAnchor::MiddleLeft, {0, 0.5f});
     Label("Equipped", row, "EQUIPPED", 13, {-10, -21}, {100, 16}, kGreen,
           ui::TextAnchor::MiddleRight, {1, 0.5f})

@@ -24,6 +24,7 @@ constexpr const char* kUsage =
     "         --time-offset SECONDS (moves the time told to the game; tests only)\n"
     "commands (default: serve):\n"
     "  token ID                       print an access token for ID\n"
+    "  record ID                      print a player's stored record (JSON)\n"
     "  prize monthly|weekly ID TEXT   set a player's prize text (coins,gems[,place])\n"
     "  notice ID TEXT                 set a player's notice\n"
     "  raw-record ID TEXT             store TEXT as a player's record, unchecked (repairs,\n"
@@ -228,6 +229,16 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         auto signer = needSecret();
         if (!signer) return 1;
         out << signer->Issue(p[1], std::chrono::system_clock::now()) << "\n";
+        return 0;
+    }
+    if (command == "record") {
+        if (!arity(1)) return 2;
+        const auto record = IsValidId(p[1]) ? store->GetUser(p[1]) : std::nullopt;
+        if (!record) {
+            err << "gamehost: no such account\n";
+            return 1;
+        }
+        out << *record << "\n";
         return 0;
     }
     if (command == "prize") {

@@ -86,6 +86,20 @@ TEST_F(CliTest, TimeOffsetIsStoredOnlyWhenItIsWholeSecondsInRange) {
     EXPECT_NE(err.str().find("--time-offset"), std::string::npos);
 }
 
+TEST_F(CliTest, RecordCommandPrintsTheStoredRecordOnly) {
+    {
+        std::string error;
+        auto s = Store::Open(m_Dir / "g.db", error);
+        ASSERT_TRUE(s->AddUser(FullUser("amy", "Amy")));
+    }
+    ASSERT_EQ(Run({"raw-record", "amy", R"({"FBID":"amy","Coins":"1234"})"}), 0);
+    ASSERT_EQ(Run({"record", "amy"}), 0);
+    const Json printed = Json::parse(out.str());
+    EXPECT_EQ(printed["Coins"], "1234");
+    EXPECT_EQ(printed["Username"], "Amy");
+    EXPECT_EQ(printed, Account("amy"));
+}
+
 TEST_F(CliTest, TokenCommandPrintsAVerifiableToken) {
     ASSERT_EQ(Run({"token", "amy"}), 0);
     std::string token = out.str();
@@ -103,6 +117,9 @@ TEST_F(CliTest, BadCommandsFailWithoutChanges) {
         {"token", "bad id"},
         {"raw-record", "bad id", "{}"},
         {"raw-record", "nobody"},
+        {"record", "nobody"},
+        {"record", "bad id"},
+        {"record"},
         {"end-season"},
         {"launch"},
         {"--port", "99999"},

@@ -1,11 +1,17 @@
-// The shop on real processes: screenshots of the weapon and gear tabs under a display.
+// The shop on real processes: a purchase kept across start-ups and on gamehost, the way to
+// the loot scene, and screenshots of the weapon and gear tabs under a display.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
+#include "core/GameProps.h"
+#include "core/PlayerData.h"
+#include "core/Users.h"
+#include "platform/store/prefs.h"
 #include "tests/wholegame/launcher.h"
 
 namespace {
@@ -15,6 +21,52 @@ using wholegame::ClientSpec;
 using wholegame::Launcher;
 
 constexpr auto kLimit = 90s;
+
+// The AK47's row of our Weapons.csv: bought for 1800 coins, levels 1 to 3 for 250, 375, 500.
+constexpr int kAK47 = 2;
+constexpr int kStartCoins = 5000;
+constexpr int kAfterFirstRun = kStartCoins - 1800 - 250 - 375;
+
+// An account that has played before, with these balances.
+std::string Record(const std::string& id, int coins, int gems) {
+    Users u;
+    u.username = "Buyer";
+    u.fbId = id;
+    u.weapons = "0,1,7,3,4,8";
+    u.CurrentWeapons = "0,1,7,3,4,8";
+    u.skins = "0";
+    u.coins = coins;
+    u.gems = gems;
+    u.xp = 10;
+    u.CurrentSkinID = 0;
+    u.CurrentCostums = "-1,-1,-1";
+    u.HeadGear = "";
+    u.BodyGear = "";
+    u.FootGear = "";
+    u.Loots = "0,0,0,0,0,0";
+    u.BoosterMP = "0";
+    u.Misc = "0,0,0";
+    std::string upgrades;
+    for (int i = 0; i < 47; ++i) upgrades += i ? ",0" : "0";
+    u.upgrades = upgrades;
+    return u.ToJsonText();
+}
+
+std::optional<PlayerData> SavedProfile(const wholegame::ClientResult& c) {
+    store::Prefs::Open(c.dataDir);
+    auto profile = PlayerData::FromJsonText(store::Prefs::GetString("Save"));
+    store::Prefs::OpenInMemory();
+    return profile;
+}
+
+std::vector<int> Ints(const nlohmann::json& record, const char* key) {
+    const auto& v = record[key];
+    return GameProps::StringToList(v.is_string() ? v.get<std::string>() : v.dump());
+}
+
+int Number(const nlohmann::json& v) {
+    return v.is_string() ? std::stoi(v.get<std::string>()) : v.get<int>();
+}
 
 class ShopFlow : public ::testing::Test {
 protected:
@@ -26,6 +78,107 @@ protected:
     }
     Launcher launcher;
 };
+
+TEST_F(ShopFlow, ABoughtUpgradedAndEquippedWeaponIsKeptAcrossStartUpsAndOnGamehost) {
+    const std::string id = "buyer";
+    ASSERT_EQ(launcher.RunHost({"raw-record", id, Record(id, kStartCoins, 50)}).first, 0);
+    const char* const kToShop =
+        "wait scene MainMenu 30\n"
+        "wait seconds 1.5\n"
+        "press OpenShop\n"
+        "wait scene Shop 10\n"
+        "wait seconds 0.5\n";
+    const int buyer = launcher.AddClient(ClientSpec::SignedIn(
+        id, std::string(kToShop) +
+                "press 2\n"
+                "press BuyButtonClicked\n"
+                "wait event purchase kind=weapon id=2 5\n"
+                "press UpgradeButtonClicked\n"
+                "wait event purchase kind=upgrade id=2 5\n"
+                "press UpgradeButtonClicked\n"
+                "wait event purchase kind=upgrade id=2 5\n"
+                // Buying put it into its class; the M4A back in, then the AK47 again.
+                "press 0\n"
+                "press EquipButtonClicked\n"
+                "wait event equip class=Primary id=0 5\n"
+                "press 2\n"
+                "press EquipButtonClicked\n"
+                "wait event equip class=Primary id=2 5\n"
+                // The account update is on its way; give it time to land.
+                "wait seconds 3\n"
+                "quit 0\n"));
+    launcher.Run(kLimit);
+    const auto& c = launcher.Client(buyer);
+    ASSERT_EQ(c.exitCode, 0) << launcher.Report();
+    const auto purchases = c.Of("purchase");
+    ASSERT_EQ(purchases.size(), 3u);
+    const int prices[] = {1800, 250, 375};
+    for (std::size_t i = 0; i < purchases.size(); ++i) {
+        EXPECT_EQ(purchases[i]["price"], prices[i]) << i;
+        EXPECT_EQ(purchases[i]["currency"], "coins") << i;
+    }
+
+    auto [code, text] = launcher.RunHost({"record", id});
+    ASSERT_EQ(code, 0) << text;
+    auto record = nlohmann::json::parse(text);
+    EXPECT_EQ(Number(record["Coins"]), kAfterFirstRun);
+    const std::vector<int> owned = Ints(record, "Weapons");
+    EXPECT_NE(std::find(owned.begin(), owned.end(), kAK47), owned.end()) << text;
+    ASSERT_GT(Ints(record, "Upgrades").size(), std::size_t{kAK47}) << text;
+    EXPECT_EQ(Ints(record, "Upgrades")[kAK47], 2);
+    EXPECT_EQ(Ints(record, "CurrentWeapons").front(), kAK47);
+
+    // A second process: the weapon is still owned at level 2 (its next level costs 500),
+    // still equipped, and the balances on the device and on gamehost agree.
+    std::ofstream(c.scriptPath, std::ios::trunc) << kToShop
+                                                 << "press 2\n"
+                                                    "press UpgradeButtonClicked\n"
+                                                    "wait event purchase kind=upgrade id=2 5\n"
+                                                    "wait seconds 3\n"
+                                                    "quit 0\n";
+    const std::size_t before = c.events.size();
+    launcher.Run(kLimit);
+    ASSERT_EQ(c.exitCode, 0) << launcher.Report();
+    std::vector<nlohmann::json> again;
+    for (std::size_t i = before; i < c.events.size(); ++i)
+        if (c.events[i]["ev"] == "purchase") again.push_back(c.events[i]);
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(again[0]["price"], 500);
+    const auto profile = SavedProfile(c);
+    ASSERT_TRUE(profile.has_value());
+    EXPECT_EQ(profile->m_CoinsCount, kAfterFirstRun - 500);
+    ASSERT_TRUE(profile->m_WeaponIDs.has_value());
+    EXPECT_EQ(profile->m_WeaponIDs->front(), kAK47);
+    ASSERT_TRUE(profile->m_WeaponUpgrades.has_value());
+    EXPECT_EQ((*profile->m_WeaponUpgrades)[kAK47], 3);
+    std::tie(code, text) = launcher.RunHost({"record", id});
+    ASSERT_EQ(code, 0) << text;
+    record = nlohmann::json::parse(text);
+    EXPECT_EQ(Number(record["Coins"]), profile->m_CoinsCount);
+    EXPECT_EQ(Number(record["Gems"]), profile->m_GemsCount);
+}
+
+TEST_F(ShopFlow, TheOpenBoxButtonOfAnUnownedItemLeadsToTheLegendaryBox) {
+    const int c =
+        launcher.AddClient(ClientSpec::Guest("wait scene MainMenu 30\n"
+                                             "wait seconds 1.5\n"
+                                             "press ShouldPlayTutorial:false\n"
+                                             "press CloseFreeLootOffer\n"
+                                             "press OpenShop\n"
+                                             "wait scene Shop 10\n"
+                                             "wait seconds 0.5\n"
+                                             "press ChangeTab:1\n"
+                                             "press ChangeGearsClass:0\n"
+                                             "press OpenLootBox\n"
+                                             "wait scene Chest_Menu 10\n"
+                                             "wait seconds 1\n"
+                                             // The box on show is the legendary one.
+                                             "press TapLoot:2\n"
+                                             "wait seconds 0.5\n"
+                                             "quit 0\n"));
+    launcher.Run(kLimit);
+    EXPECT_EQ(launcher.Client(c).exitCode, 0) << launcher.Report();
+}
 
 // Kept beside the run (or in SHOP_SHOTS) to look at.
 TEST_F(ShopFlow, TheWeaponAndGearTabsAreShotAtBothSizes) {
