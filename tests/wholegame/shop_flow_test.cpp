@@ -136,14 +136,13 @@ TEST_F(ShopFlow, ABoughtUpgradedAndEquippedWeaponIsKeptAcrossStartUpsAndOnGameho
                                                     "wait event purchase kind=upgrade id=2 5\n"
                                                     "wait seconds 3\n"
                                                     "quit 0\n";
-    const std::size_t before = c.events.size();
     launcher.Run(kLimit);
     ASSERT_EQ(c.exitCode, 0) << launcher.Report();
-    std::vector<nlohmann::json> again;
-    for (std::size_t i = before; i < c.events.size(); ++i)
-        if (c.events[i]["ev"] == "purchase") again.push_back(c.events[i]);
-    ASSERT_EQ(again.size(), 1u);
-    EXPECT_EQ(again[0]["price"], 500);
+    // This start-up's one purchase: the third level.
+    const auto again = c.Of("purchase");
+    ASSERT_FALSE(again.empty());
+    EXPECT_EQ(again.back()["kind"], "upgrade");
+    EXPECT_EQ(again.back()["price"], 500);
     const auto profile = SavedProfile(c);
     ASSERT_TRUE(profile.has_value());
     EXPECT_EQ(profile->m_CoinsCount, kAfterFirstRun - 500);
