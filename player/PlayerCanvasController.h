@@ -10,6 +10,7 @@
 
 #include "platform/engine/engine.h"
 #include "player/PlayerHud.h"
+#include "rewards/MatchReward.h"
 
 class DrawMap;
 class Joystick;
@@ -20,7 +21,7 @@ class NetPlayer;
 class PlayerCanvasController : public engine::Component, public PlayerHud {
 public:
     static constexpr const char* kTemplateName = "PlayerCanvas";
-    static constexpr float kAutoSpawnTime = 5;
+    static constexpr int kAutoSpawnTime = 5;
     static constexpr float kPointSeconds = 1.5f;
     static constexpr float kStreakSeconds = 1.5f;
     static constexpr float kHitDirSeconds = 0.1f;
@@ -42,7 +43,11 @@ public:
     engine::GameObject* m_CurrentActiveInGameMenu = nullptr;
     bool m_ShowLeaderboard = false;
     bool m_WinPanel = false;
-    float m_AutoSpawnTimer = kAutoSpawnTime;
+    int m_AutoSpawnTimer = kAutoSpawnTime;
+    // The battle royale's end screen paid already (one pays per match).
+    bool m_ResultPaid = false;
+    // What the end screen shows and pays.
+    MatchReward m_Result;
 
     // PlayerHud
     void Init(PlayerController* pc) override;
@@ -62,7 +67,7 @@ public:
     void ShowZoomScope(bool isZoom) override;
     void ShowInGameMenu() override;
     void HideInGameMenu() override;
-    void ShowPUBGWinPanel() override { m_WinPanel = true; }
+    void ShowPUBGWinPanel() override;
     void ChangeWeapon(int slot) override;
     void ChangeWeaponButton(engine::GameObject* button);
     void CustomKnifeButton() override;
@@ -80,10 +85,13 @@ public:
     void ShowEnemyHit() override;
     void PlayUISphereResize(int stage) override;
     // The death screen (PlayerCanvasController_Death.cpp); outside the battle royale it
-    // counts the respawn down.
+    // counts the respawn down, in it the result is shown and paid.
     void ShowDieMenu(const std::string& killer, int weaponId, const std::string& rank, int kills,
                      int deaths, int flag, bool isZone) override;
     void AutoRespawn();
+    // Children of the end screens' result block.
+    static constexpr int kPlaceText = 1, kGemText = 3, kCoinText = 4, kXPText = 5, kKillText = 6,
+                         kZoneNotice = 7;
     engine::Color RedTeamColor() const override;
     engine::Color BlueTeamColor() const override;
 
@@ -140,4 +148,9 @@ private:
     void RefreshMates();
     void PlayClick() const;
     void FocusChat();
+    void ShowKillerDetails(bool show);
+    void ShowResult(engine::GameObject* block, int place, int points, int kills);
+    void PayResult(engine::GameObject* panel, int kills);
+    void EndSounds(bool won);
+    int BattleRoyaleStartCount() const;
 };

@@ -471,11 +471,12 @@ GameObject* BuildPlayerCanvas() {
         ui->m_LeaderboardPanel = board;
     }
 
-    // Death panel's team offer (the panel itself belongs to the death screens).
+    // The death screen with its team offer, and the battle royale's win screen.
     {
         GameObject* kill = Hidden(Panel("KillPanel", root, {0, 0, 0, 0}));
         ui->m_SwitchTeamDeath = TeamOffer(kill, "SwitchTeam", {0, -200}, hud);
         ui->m_KillPanel = kill;
+        BuildEndPanels(root, kill, hud, ui);
     }
 
     // Battle-royale weapon box panels.

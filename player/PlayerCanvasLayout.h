@@ -5,6 +5,9 @@
 #include "match/GameType.h"
 #include "platform/engine/engine.h"
 
+class PlayerCanvasController;
+class UIContainer;
+
 namespace hud {
 
 inline constexpr int kFeedLines = 4;
@@ -15,6 +18,10 @@ inline constexpr int kMateIcons = 15;
 
 // The "PlayerCanvas" object with its HUD, container, map and joystick.
 engine::GameObject* BuildPlayerCanvas();
+// The death screen's card, countdown and result block inside `killPanel` (after its team
+// offer), and the win screen on `root`.
+void BuildEndPanels(engine::GameObject* root, engine::GameObject* killPanel,
+                    PlayerCanvasController* hud, UIContainer* ui);
 // The scoreboard list shows the side layout in the team modes.
 void ShowScoreboardFor(engine::GameObject* list, GameType type);
 

@@ -41,7 +41,20 @@ public:
     engine::GameObject *m_ChatButton = nullptr, *m_MapButton = nullptr;
     engine::GameObject* m_PausePanel = nullptr;
     engine::GameObject* m_LeaderboardPanel = nullptr;
+    // The death screen: the killer's card, then the countdown with the respawn button
+    // (hidden in the battle royale), then the result block (PlayerCanvasLayout_Panels).
     engine::GameObject* m_KillPanel = nullptr;
+    ui::Text *m_KillerName = nullptr, *m_KillerWeaponName = nullptr, *m_KD = nullptr,
+             *m_KillerRank = nullptr;
+    ui::Image* m_KillerWeapon = nullptr;
+    ui::RawImage* m_KillerFlag = nullptr;
+    ui::Text* m_RespawnButtons = nullptr;
+    // The battle royale's win screen, laid out as the death screen without the countdown.
+    engine::GameObject* WonPUBGPanel = nullptr;
+    ui::Text *m_PUBGWInnerName = nullptr, *m_PUBGWInnerWeaponName = nullptr,
+             *m_PUBGWInnerKD = nullptr, *m_PUBGWInnerRank = nullptr;
+    ui::Image* m_PUBGWInnerWeapon = nullptr;
+    ui::RawImage* m_PUBGWInnerFlag = nullptr;
     engine::GameObject *m_SwitchTeamPause = nullptr, *m_SwitchTeamDeath = nullptr;
     ui::Text* m_TeamName = nullptr;
     ui::Text* m_ServerName = nullptr;
