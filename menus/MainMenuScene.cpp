@@ -21,6 +21,8 @@
 #include "platform/ui/input_field.h"
 #include "platform/ui/scroll_rect.h"
 #include "rewards/LevelBadge.h"
+#include "rewards/LootInfo.h"
+#include "rewards/LootScene.h"
 #include "rewards/PrizePanel.h"
 
 namespace menus {
@@ -113,6 +115,10 @@ void MainButtons(GameObject* canvas, Ref<Menu> ref, Menu& menu) {
                             m.CheckForWeeklyPrize();
                     }),
                kLight);
+    // Boxes and keys: the info pages lead to the store and to a paid opening.
+    MakeButton("OpenLootInfoPanel:0", column, "LOOT BOXES", {0, -240}, {340, 56}, [] {
+        if (auto* info = engine::Object::FindObjectOfType<LootInfo>()) info->OpenLootInfoPanel(0);
+    });
 }
 
 // The profile panel: the name widget (child 1 the shown name), the name field and the
@@ -385,6 +391,8 @@ void BuildMainMenuScene() {
 
     GameObject* modals = MakeCanvas("PanelCanvas", 10);
     Panels(modals, ref, *menu);
+    rewards::BuildLootInfo(modals);
+    rewards::BuildStorePanel(modals);
     Ref<SettingsPanel> settings = menu->m_SettingsPanel;
     settingsButton->onClick.AddPersistentListener([ref, settings] {
         if (Menu* m = ref.Get()) m->OpenSettings();

@@ -51,17 +51,8 @@ int Count(std::size_t catalogue, std::size_t pictures) {
 
 }  // namespace
 
-void BuildShopPreview(GameObject* camera, GameObject* canvas, ShopController& shop) {
-    camera->transform().SetPosition({0, 1.2f, 3.8f});
-    camera->transform().SetForward({0, -0.1f, -1});
-    GameObject* light = GameObject::Create("Light");
-    light->AddComponent<engine::Light>();
-    light->transform().SetEulerAngles({40, 150, 0});
-
-    GameObject* stand = GameObject::Create("Preview");
-    // Beside the stats panel, right of the lists (the camera looks down -z).
-    stand->transform().SetPosition({-0.95f, 0, 0});
-    GameObject* figure = FigureBuilder::Build("MenuPlayer", {}, &stand->transform());
+MenuPlayer* BuildPreviewFigure(Transform& stand) {
+    GameObject* figure = FigureBuilder::Build("MenuPlayer", {}, &stand);
     auto* player = figure->AddComponent<MenuPlayer>();
     auto* gear = figure->AddComponent<GearSwitcher>();
     if (Transform* spine = FigureBuilder::Find(*figure, "Spine"))
@@ -105,6 +96,20 @@ void BuildShopPreview(GameObject* camera, GameObject* canvas, ShopController& sh
         }
         player->m_WeaponLink = link;
     }
+    return player;
+}
+
+void BuildShopPreview(GameObject* camera, GameObject* canvas, ShopController& shop) {
+    camera->transform().SetPosition({0, 1.2f, 3.8f});
+    camera->transform().SetForward({0, -0.1f, -1});
+    GameObject* light = GameObject::Create("Light");
+    light->AddComponent<engine::Light>();
+    light->transform().SetEulerAngles({40, 150, 0});
+
+    GameObject* stand = GameObject::Create("Preview");
+    // Beside the stats panel, right of the lists (the camera looks down -z).
+    stand->transform().SetPosition({-0.95f, 0, 0});
+    MenuPlayer* player = BuildPreviewFigure(stand->transform());
     shop.m_MenuPlayer = player;
 
     // The area beside the stats panel: a drag across it turns the figure.

@@ -9,6 +9,7 @@
 #include "menus/CoinGemInfo.h"
 #include "platform/anim/animator.h"
 #include "platform/engine/log.h"
+#include "platform/script/events.h"
 #include "platform/services/analytics.h"
 #include "platform/ui/graphic.h"
 #include "rewards/LootInfo.h"
@@ -128,6 +129,10 @@ bool IAP::Buy(int _ID, bool key) {
     if (auto* info = engine::Object::FindObjectOfType<LootInfo>()) info->UpdateLootCount();
     StartCoroutine("StartBlinking", engine::Arg(key ? 1 : 0));
     UpdateKeyBoxCount();
+    script::Events::Log("purchase", {{"kind", key ? "key" : "box"},
+                                     {"id", _ID},
+                                     {"price", price},
+                                     {"currency", key ? "gems" : "coins"}});
     const char* event = key ? "Loot_Buy_Key" : "Loot_Buy_Box";
     if (GameProps::m_AnalyticsIsReady) services::Analytics::LogEvent(event, std::to_string(_ID), 1);
     return true;

@@ -11,12 +11,16 @@
 #include "core/SoundManager.h"
 #include "core/TextParse.h"
 #include "core/UsersController.h"
+#include "menus/GearSwitcher.h"
+#include "platform/anim/animator.h"
 #include "platform/engine/log.h"
+#include "platform/engine/random.h"
 #include "platform/script/events.h"
 #include "platform/services/analytics.h"
 #include "platform/store/prefs.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
+#include "rewards/LootAnimations.h"
 #include "rewards/LootDraw.h"
 #include "rewards/LootInfo.h"
 
@@ -25,6 +29,22 @@ using IC = InventoryController;
 namespace {
 
 constexpr const char* kTypeNames[3] = {"Common", "Epic", "Legendary"};
+
+constexpr float kCardRevealGap = 0.7f;
+
+bool SoundEffectsOn() {
+    return IC::m_PlayerData && IC::m_PlayerData->m_IsSFX;
+}
+
+anim::Animator* AnimatorOf(engine::GameObject* go) {
+    return go ? go->GetComponent<anim::Animator>() : nullptr;
+}
+
+// The animated model of a box: its child 0.
+anim::Animator* ModelAnimator(engine::GameObject* box) {
+    if (!box || box->transform().ChildCount() == 0) return nullptr;
+    return AnimatorOf(&box->transform().GetChild(0)->gameObject());
+}
 
 void PostAccount() {
     if (UsersController::_Instance) UsersController::_Instance->UpdateUserStats();
@@ -76,7 +96,9 @@ void WritePending(const std::vector<int>& slots) {
 }
 
 // Credits slot k of the pending cards; the profile and the pending list are saved together.
-std::optional<LootCardCredit> CreditPendingSlot(int k) {
+// Posts the account unless the caller posts once for several slots: posts in flight together
+// may land out of order, an older one last.
+std::optional<LootCardCredit> CreditPendingSlot(int k, bool post = true) {
     std::vector<int> slots = ReadPending();
     if (k < 0 || static_cast<std::size_t>(k) >= slots.size() || slots[k] < 0) return std::nullopt;
     std::optional<LootCardCredit> credit;
@@ -84,7 +106,7 @@ std::optional<LootCardCredit> CreditPendingSlot(int k) {
     slots[k] = -1;
     WritePending(slots);
     IC::Save();
-    PostAccount();
+    if (post) PostAccount();
     return credit;
 }
 
@@ -132,12 +154,19 @@ std::optional<LootCardCredit> CreditLootItem(int category, int index) {
 
 void LootController::CreditPendingLoot() {
     const std::vector<int> slots = ReadPending();
+    bool credited = false;
     for (std::size_t k = 0; k < slots.size(); ++k)
-        if (slots[k] >= 0) CreditPendingSlot(static_cast<int>(k));
+        if (slots[k] >= 0) {
+            CreditPendingSlot(static_cast<int>(k), false);
+            credited = true;
+        }
     store::Prefs::DeleteKey(kPendingKey);
+    if (credited) PostAccount();
 }
 
 void LootController::BindMethods(engine::MethodTable& table) {
+    table.AddRoutine("ShowCardMesh", &LootController::ShowCardMesh);
+    table.AddRoutine("HideCardMesh", &LootController::HideCardMesh);
     table.Add("ShowLoot", &LootController::ShowLoot);
     table.Add("ShowCards", &LootController::ShowCards);
     table.Add("ShowDoneButton", &LootController::ShowDoneButton);
@@ -149,6 +178,14 @@ void LootController::BindMethods(engine::MethodTable& table) {
 void LootController::RemapReferences(const engine::CloneMap& map) {
     for (auto& r : m_Loots) map.Remap(r);
     for (auto& r : m_Cards) map.Remap(r);
+    for (auto& r : m_BoxModels) map.Remap(r);
+    for (Sounder& s : m_BoxSounds)
+        for (auto& r : s.m_AudioSource) map.Remap(r);
+    for (CardSounder* s : {&m_ShowCardDisolve, &m_HideCardDisolve})
+        for (auto& r : s->m_AudioSource) map.Remap(r);
+    for (auto& r : m_RevealSounds) map.Remap(r);
+    map.Remap(m_Preview);
+    map.Remap(m_PreviewGear);
     map.Remap(m_DoneButton);
     map.Remap(m_MenuCanvas);
 }
@@ -171,14 +208,48 @@ void LootController::OnDestroy() {
 }
 
 void LootController::HideAllLoots() {
-    for (auto& box : m_Loots)
-        if (engine::GameObject* b = box.Get()) b->SetActive(false);
+    for (int r = 0; r < 3; ++r) {
+        if (engine::GameObject* b = m_Loots[r].Get()) b->SetActive(false);
+        if (engine::GameObject* m = m_BoxModels[r].Get()) m->SetActive(false);
+        if (auto* wait = m_BoxSounds[r].m_AudioSource.size() > 4
+                             ? m_BoxSounds[r].m_AudioSource[4].Get()
+                             : nullptr)
+            wait->Stop();
+    }
 }
 
 void LootController::ShowLoot() {
     const int r = IC::m_LootToOpen;
     if (r < 0 || r > 2) return;
     if (engine::GameObject* box = m_Loots[r].Get()) box->SetActive(true);
+    if (engine::GameObject* model = m_BoxModels[r].Get()) {
+        model->SetActive(true);
+        if (anim::Animator* a = ModelAnimator(model)) a->Play("DropDown");
+    }
+    PlayBoxSound(r, 0);
+    PlayBoxSound(r, 4);
+}
+
+void LootController::PlayBoxSound(int rarity, int source) {
+    const Sounder& s = m_BoxSounds[static_cast<std::size_t>(rarity)];
+    if (!SoundEffectsOn() || source >= static_cast<int>(s.m_AudioSource.size())) return;
+    audio::AudioSource* a = s.m_AudioSource[static_cast<std::size_t>(source)].Get();
+    if (!a) return;
+    const auto i = static_cast<std::size_t>(source);
+    a->PlayDelayed(i < s.m_TimeToStart.size() ? s.m_TimeToStart[i] : 0.0f);
+}
+
+void LootController::PlayCardSound(CardSounder& sounder, int slot) {
+    if (!SoundEffectsOn() || slot >= static_cast<int>(sounder.m_AudioSource.size()) ||
+        sounder.m_Clip.empty())
+        return;
+    audio::AudioSource* a = sounder.m_AudioSource[static_cast<std::size_t>(slot)].Get();
+    if (!a) return;
+    a->clip = sounder.m_Clip[static_cast<std::size_t>(
+        engine::Random::Range(0, static_cast<int>(sounder.m_Clip.size())))];
+    a->volume = engine::Random::Range(sounder.m_RandomVolume.first, sounder.m_RandomVolume.second);
+    a->pitch = engine::Random::Range(sounder.m_RandomePitch.first, sounder.m_RandomePitch.second);
+    a->Play();
 }
 
 void LootController::TapLoot(int _Type) {
@@ -228,6 +299,16 @@ void LootController::Instance_OnBuySuccess(bool) {
         if (auto* info = engine::Object::FindObjectOfType<LootInfo>()) info->UpdateLootTexts();
     }
     if (engine::GameObject* box = m_Loots[r].Get()) box->SetActive(false);
+    if (m_BoxSounds[r].m_AudioSource.size() > 4)
+        if (audio::AudioSource* wait = m_BoxSounds[r].m_AudioSource[4].Get()) wait->Stop();
+    if (anim::Animator* a = ModelAnimator(m_BoxModels[r].Get())) a->Play("Open");
+    for (int source = 1; source <= 3; ++source) PlayBoxSound(r, source);
+    std::string cards;
+    for (int slot : slots)
+        if (auto item = DecodeLootIndex(slot))
+            cards += (cards.empty() ? "" : ",") + std::to_string(item->category) + "_" +
+                     std::to_string(item->index);
+    script::Events::Log("loot-open", {{"rarity", r}, {"cards", cards}});
     Invoke("ShowCards", m_ShowCardTimes[r]);
 }
 
@@ -245,8 +326,52 @@ void LootController::ShowCards() {
         placeX(0, -m_ThreeCardPosX);
         placeX(2, m_ThreeCardPosX);
     }
-    for (int i = 0; i < n; ++i)
-        if (engine::GameObject* card = m_Cards[i].Get()) card->SetActive(true);
+    for (engine::Ref<engine::GameObject>& model : m_BoxModels)
+        if (engine::GameObject* m = model.Get()) m->SetActive(false);
+    if (engine::GameObject* preview = m_Preview.Get()) preview->SetActive(true);
+    StartCoroutine("ShowCardMesh", engine::Arg(n));
+}
+
+engine::Routine LootController::ShowCardMesh(int _ID) {
+    for (int i = 0; i < std::min(_ID, 3); ++i) {
+        if (engine::GameObject* card = m_Cards[i].Get()) {
+            card->SetActive(true);
+            if (anim::Animator* a = AnimatorOf(card)) a->Play("Show");
+        }
+        PlayCardSound(m_ShowCardDisolve, i);
+        co_await engine::Seconds{kCardRevealGap};
+    }
+}
+
+engine::Routine LootController::HideCardMesh(int _ID) {
+    for (int i = 0; i < std::min(_ID, 3); ++i) {
+        engine::GameObject* card = m_Cards[i].Get();
+        if (!card || !card->ActiveSelf()) continue;
+        if (anim::Animator* a = AnimatorOf(card)) a->Play("Hide");
+        PlayCardSound(m_HideCardDisolve, i);
+        co_await engine::Seconds{kCardRevealGap};
+    }
+    if (engine::GameObject* preview = m_Preview.Get()) preview->SetActive(false);
+}
+
+void LootController::Reveal(int slot, int category, int index, engine::Color face) {
+    engine::GameObject* card = m_Cards[static_cast<std::size_t>(slot)].Get();
+    if (anim::Animator* a = AnimatorOf(card)) {
+        if (!a->HasState("Open")) a->AddState("Open", rewards::CardFlip(m_CardBackColor, face));
+        a->Play("Open");
+    } else if (auto* image = card ? card->GetComponent<ui::Image>() : nullptr) {
+        image->color = face;
+    }
+    if (audio::AudioSource* s = m_RevealSounds[static_cast<std::size_t>(slot)].Get();
+        s && SoundEffectsOn()) {
+        if (m_FlipClip) s->PlayOneShot(m_FlipClip);
+        const auto type = LootItemType({category, index});
+        s->clip = m_RevealClips[static_cast<std::size_t>(type ? static_cast<int>(*type) : 0)];
+        s->PlayDelayed(rewards::kCardFlipLength / 2);
+    }
+    // The figure puts on what the card holds: skins (1) as the skin, gear in its slot.
+    if (GearSwitcher* gear = m_PreviewGear.Get())
+        gear->SetGear(category == 1 ? 3 : category - 2, index);
 }
 
 void LootController::TapCard(int k) {
@@ -257,6 +382,9 @@ void LootController::TapCard(int k) {
     if (auto parsed = ParseLootResult(m_Loot[k]); parsed && parsed->size() == 1)
         index = (*parsed)[0];
     SetLootToCard(index, k);
+    // A card turns once: its button goes with the turn.
+    if (engine::GameObject* card = m_Cards[k].Get(); card && card->transform().ChildCount() > 5)
+        card->transform().GetChild(5)->gameObject().SetActive(false);
     StartCoroutine("AddItemToInventory", engine::Arg(k));
     if (m_OpenedCardCount == LootCardCount(r)) Invoke("ShowDoneButton", kDoneDelay);
 }
@@ -282,10 +410,10 @@ void LootController::SetLootToCard(int indx, int _CardID) {
     m_Items[_CardID] = std::to_string(item->category) + "_" + std::to_string(item->index);
     if (!card) return;
     const int t = type ? static_cast<int>(*type) : 0;
-    if (auto* image = card->GetComponent<ui::Image>()) image->color = m_ItemNameColorByType[t];
     SetCardText(card, 0, name);
     SetCardText(card, 1, kTypeNames[t]);
-    SetCardText(card, 2, "");
+    SetCardText(card, 2, "?");
+    Reveal(_CardID, item->category, item->index, m_ItemNameColorByType[t]);
 }
 
 engine::Routine LootController::AddItemToInventory(int _CardID) {
@@ -322,6 +450,7 @@ void LootController::Done() {
     const int r = std::clamp(IC::m_LootToOpen, 0, 2);
     m_HasStartOpening = false;
     if (engine::GameObject* b = m_DoneButton.Get()) b->SetActive(false);
+    StartCoroutine("HideCardMesh", engine::Arg(r + 1));
     Click();
     if (m_IsFree) {
         Invoke("MainMenu", m_MaxTimeToHideCard[r] + 1.0f);

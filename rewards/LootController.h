@@ -8,6 +8,10 @@
 #include <string>
 
 #include "platform/engine/engine.h"
+#include "rewards/CardSounder.h"
+#include "rewards/Sounder.h"
+
+class GearSwitcher;
 
 class LootController : public engine::Component {
 public:
@@ -19,7 +23,21 @@ public:
     static constexpr float kCreditDelay = 1.2f;
     static constexpr float kDoneDelay = 1.5f;
 
+    // The tap target of each rarity's box, on the screen.
     std::array<engine::Ref<engine::GameObject>, 3> m_Loots;
+    // The boxes in the world; child 0 is the model whose animator drops, shakes and opens it.
+    std::array<engine::Ref<engine::GameObject>, 3> m_BoxModels;
+    std::array<Sounder, 3> m_BoxSounds;
+    CardSounder m_ShowCardDisolve;
+    CardSounder m_HideCardDisolve;
+    // Per card slot: the sound of the turn, then of the item's rarity.
+    std::array<engine::Ref<audio::AudioSource>, 3> m_RevealSounds;
+    audio::AudioClip* m_FlipClip = nullptr;
+    std::array<audio::AudioClip*, 3> m_RevealClips{};
+    // The figure that wears what the turned cards hold; shown with the cards.
+    engine::Ref<engine::GameObject> m_Preview;
+    engine::Ref<GearSwitcher> m_PreviewGear;
+    engine::Color m_CardBackColor{0.20f, 0.22f, 0.30f, 1};
     // Holds the back button, the info pages and the store; shown on paid visits only.
     engine::Ref<engine::GameObject> m_MenuCanvas;
     std::array<engine::Color, 3> m_ItemNameColorByType{engine::Color{0.55f, 0.60f, 0.66f, 1},
@@ -47,6 +65,10 @@ public:
     void TapCard(int k);
     void Instance_OnBuySuccess(bool _IsSuccess);
     void ShowCards();
+    // Shows the first _ID cards one after another.
+    engine::Routine ShowCardMesh(int _ID);
+    // Puts the first _ID cards away one after another.
+    engine::Routine HideCardMesh(int _ID);
     void SetLootToCard(int indx, int _CardID);
     engine::Routine AddItemToInventory(int _CardID);
     void ShowDoneButton();
@@ -64,6 +86,11 @@ protected:
     void BindMethods(engine::MethodTable& table) override;
 
 private:
+    void PlayBoxSound(int rarity, int source);
+    void PlayCardSound(CardSounder& sounder, int slot);
+    // The card turns to its face in this colour; the figure puts the item on.
+    void Reveal(int slot, int category, int index, engine::Color face);
+
     bool m_IsFree = false;
     bool m_ConsumeOnOpening = false;
     int m_CreditedCards = 0;

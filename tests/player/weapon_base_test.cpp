@@ -11,7 +11,7 @@ namespace {
 using engine::Log;
 using engine::LogLevel;
 
-constexpr int kM4A = 0, kHS9 = 1, kSniper = 3, kLauncher = 4, kShotgun = 5, kKnife = 7,
+constexpr int kM4A = 0, kHS9 = 1, kAK47 = 2, kSniper = 3, kLauncher = 4, kShotgun = 5, kKnife = 7,
               kGrenade = 8, kTMP = 10, kMinigun = 13, kWaterGun = 25, kCrossbow = 27,
               kSteampunk = 28, kBanana = 29, kRPG = 44;
 
@@ -50,6 +50,8 @@ TEST_F(WeaponRules, EachGroupTakesItsRowByLevelAndBoosts) {
         {kHS9, 0, kNone, 16, 12, 0.3f, 12, 96, 1.5f, 0.04f, 1, 5000},
         {kHS9, 10, kAll, 33, 17, 0.255f, 12, 168, 1.2f, 0.024f, 1, 5000},
         {kM4A, 3, kNone, 16.1f, 10, 0.115f, 30, 180, 1.786f, 0.044f, 1, 5000},
+        // Bought and upgraded twice in the shop: its level 2 row.
+        {kAK47, 2, kNone, 18.7f, 12, 0.136f, 30, 180, 2.016f, 0.064f, 1, 5000},
         {kM4A, 3, kAll, 22.1f, 14, 0.115f, 30, 315, 1.786f, 0.044f, 1, 5000},
         {kTMP, 10, kNone, 16.5f, 8, 0.076f, 30, 180, 1.44f, 0.048f, 1, 5000},
         {kMinigun, 0, kReserve, 9, 6, 0.06f, 100, 438, 2.6f, 0.11f, 1, 5000},

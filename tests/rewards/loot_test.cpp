@@ -308,10 +308,15 @@ TEST_F(LootTest, APaidOpeningKeepsItsCardsUntilEachIsCredited) {
     EXPECT_EQ(IC::m_PlayerData->GetBodyGear(), std::vector<int>{0});
     // The game stops here; the next start credits the two cards left, both repeats.
     const int gems = IC::GemBalance;
+    const std::size_t posts = Posts();
     engine::Runtime::Get().LoadSceneNow(SceneName::MainMenu);
     world.Step();
     EXPECT_FALSE(store::Prefs::HasKey(LootController::kPendingKey));
     EXPECT_EQ(IC::GemBalance, gems + 2 * 3);
+    // One account update with both cards: posts in flight together could land out of order.
+    EXPECT_EQ(Posts(), posts + 1);
+    ASSERT_FALSE(fake.Requests().empty());
+    EXPECT_NE(fake.Requests().back().body.find(std::to_string(gems + 6)), std::string::npos);
     EXPECT_EQ(IC::m_PlayerData->GetBodyGear(), std::vector<int>{0});
 }
 

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -143,6 +144,10 @@ void Launcher::Kill(Proc& p) {
     p.pid = -1;
 }
 
+void Launcher::KillClient(int i) {
+    if (i >= 0 && static_cast<std::size_t>(i) < m_Clients.size()) Kill(m_Clients[i]);
+}
+
 std::pair<int, std::string> Launcher::RunToEnd(const std::vector<std::string>& args) {
     const std::string log = m_Root + "/command.out";
     Proc p = Spawn(args, log);
@@ -259,6 +264,13 @@ std::chrono::duration<double> Launcher::Run(std::chrono::duration<double> limit,
         }
         if (running == 0) break;
         if (poll) poll();
+        // A client the hook killed is no longer waited for.
+        running = static_cast<std::size_t>(std::count_if(m_Clients.begin(), m_Clients.end(),
+                                                         [](const Proc& p) { return p.pid > 0; }));
+        if (running == 0) {
+            last = Clock::now();
+            break;
+        }
         std::this_thread::sleep_for(kPoll);
     }
     for (Proc& p : m_Clients) Kill(p);

@@ -70,6 +70,9 @@ public:
     // run: a test pumps its own raw peer there.
     std::chrono::duration<double> Run(std::chrono::duration<double> limit,
                                       const std::function<void()>& poll);
+    // Kills client i at once (SIGKILL), as a crash or a power cut would: Run then reports it
+    // without an exit code. For a `poll` hook.
+    void KillClient(int i);
     const ClientResult& Client(int i) const { return m_Results.at(i); }
     // The events client i has logged so far, while it runs.
     std::vector<nlohmann::json> EventsSoFar(int i) const;

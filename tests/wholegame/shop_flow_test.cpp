@@ -8,10 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "core/GameProps.h"
-#include "core/PlayerData.h"
-#include "core/Users.h"
-#include "platform/store/prefs.h"
+#include "tests/wholegame/account_record.h"
 #include "tests/wholegame/launcher.h"
 
 namespace {
@@ -27,47 +24,6 @@ constexpr int kAK47 = 2;
 constexpr int kStartCoins = 5000;
 constexpr int kAfterFirstRun = kStartCoins - 1800 - 250 - 375;
 
-// An account that has played before, with these balances.
-std::string Record(const std::string& id, int coins, int gems) {
-    Users u;
-    u.username = "Buyer";
-    u.fbId = id;
-    u.weapons = "0,1,7,3,4,8";
-    u.CurrentWeapons = "0,1,7,3,4,8";
-    u.skins = "0";
-    u.coins = coins;
-    u.gems = gems;
-    u.xp = 10;
-    u.CurrentSkinID = 0;
-    u.CurrentCostums = "-1,-1,-1";
-    u.HeadGear = "";
-    u.BodyGear = "";
-    u.FootGear = "";
-    u.Loots = "0,0,0,0,0,0";
-    u.BoosterMP = "0";
-    u.Misc = "0,0,0";
-    std::string upgrades;
-    for (int i = 0; i < 47; ++i) upgrades += i ? ",0" : "0";
-    u.upgrades = upgrades;
-    return u.ToJsonText();
-}
-
-std::optional<PlayerData> SavedProfile(const wholegame::ClientResult& c) {
-    store::Prefs::Open(c.dataDir);
-    auto profile = PlayerData::FromJsonText(store::Prefs::GetString("Save"));
-    store::Prefs::OpenInMemory();
-    return profile;
-}
-
-std::vector<int> Ints(const nlohmann::json& record, const char* key) {
-    const auto& v = record[key];
-    return GameProps::StringToList(v.is_string() ? v.get<std::string>() : v.dump());
-}
-
-int Number(const nlohmann::json& v) {
-    return v.is_string() ? std::stoi(v.get<std::string>()) : v.get<int>();
-}
-
 class ShopFlow : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -81,7 +37,9 @@ protected:
 
 TEST_F(ShopFlow, ABoughtUpgradedAndEquippedWeaponIsKeptAcrossStartUpsAndOnGamehost) {
     const std::string id = "buyer";
-    ASSERT_EQ(launcher.RunHost({"raw-record", id, Record(id, kStartCoins, 50)}).first, 0);
+    ASSERT_EQ(
+        launcher.RunHost({"raw-record", id, wholegame::AccountRecord(id, kStartCoins, 50)}).first,
+        0);
     const char* const kToShop =
         "wait scene MainMenu 30\n"
         "wait seconds 1.5\n"
@@ -121,12 +79,12 @@ TEST_F(ShopFlow, ABoughtUpgradedAndEquippedWeaponIsKeptAcrossStartUpsAndOnGameho
     auto [code, text] = launcher.RunHost({"record", id});
     ASSERT_EQ(code, 0) << text;
     auto record = nlohmann::json::parse(text);
-    EXPECT_EQ(Number(record["Coins"]), kAfterFirstRun);
-    const std::vector<int> owned = Ints(record, "Weapons");
+    EXPECT_EQ(wholegame::RecordNumber(record, "Coins"), kAfterFirstRun);
+    const std::vector<int> owned = wholegame::RecordList(record, "Weapons");
     EXPECT_NE(std::find(owned.begin(), owned.end(), kAK47), owned.end()) << text;
-    ASSERT_GT(Ints(record, "Upgrades").size(), std::size_t{kAK47}) << text;
-    EXPECT_EQ(Ints(record, "Upgrades")[kAK47], 2);
-    EXPECT_EQ(Ints(record, "CurrentWeapons").front(), kAK47);
+    ASSERT_GT(wholegame::RecordList(record, "Upgrades").size(), std::size_t{kAK47}) << text;
+    EXPECT_EQ(wholegame::RecordList(record, "Upgrades")[kAK47], 2);
+    EXPECT_EQ(wholegame::RecordList(record, "CurrentWeapons").front(), kAK47);
 
     // A second process: the weapon is still owned at level 2 (its next level costs 500),
     // still equipped, and the balances on the device and on gamehost agree.
@@ -143,7 +101,7 @@ TEST_F(ShopFlow, ABoughtUpgradedAndEquippedWeaponIsKeptAcrossStartUpsAndOnGameho
     ASSERT_FALSE(again.empty());
     EXPECT_EQ(again.back()["kind"], "upgrade");
     EXPECT_EQ(again.back()["price"], 500);
-    const auto profile = SavedProfile(c);
+    const auto profile = wholegame::ReadSaved(c).profile;
     ASSERT_TRUE(profile.has_value());
     EXPECT_EQ(profile->m_CoinsCount, kAfterFirstRun - 500);
     ASSERT_TRUE(profile->m_WeaponIDs.has_value());
@@ -153,8 +111,8 @@ TEST_F(ShopFlow, ABoughtUpgradedAndEquippedWeaponIsKeptAcrossStartUpsAndOnGameho
     std::tie(code, text) = launcher.RunHost({"record", id});
     ASSERT_EQ(code, 0) << text;
     record = nlohmann::json::parse(text);
-    EXPECT_EQ(Number(record["Coins"]), profile->m_CoinsCount);
-    EXPECT_EQ(Number(record["Gems"]), profile->m_GemsCount);
+    EXPECT_EQ(wholegame::RecordNumber(record, "Coins"), profile->m_CoinsCount);
+    EXPECT_EQ(wholegame::RecordNumber(record, "Gems"), profile->m_GemsCount);
 }
 
 TEST_F(ShopFlow, TheOpenBoxButtonOfAnUnownedItemLeadsToTheLegendaryBox) {
