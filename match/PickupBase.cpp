@@ -26,10 +26,19 @@ void PickupBase::PickupObject(NetPlayer* _player) {
     view->RPC("OnPickup", net::RpcTarget::AllBufferedLatest, int16_t(playerView->viewID()));
 }
 
-void PickupBase::OnPickupCall(int16_t viewId) {
-    net::NetworkView* view = net::Network::FindView(viewId);
-    NetPlayer* player = view ? view->gameObject().GetComponent<NetPlayer>() : nullptr;
+void PickupBase::OnPickupCall(int16_t viewId, const net::MessageInfo&) {
+    NetPlayer* player = PlayerOf(viewId);
     if (player && CanBePickedUpBy(player)) OnPickup(player);
+}
+
+NetPlayer* PickupBase::PlayerOf(int16_t viewId) {
+    net::NetworkView* view = net::Network::FindView(viewId);
+    return view ? view->gameObject().GetComponent<NetPlayer>() : nullptr;
+}
+
+bool PickupBase::NamesLeaver(int16_t viewId) {
+    // Players are always instantiated views; a scene view's id names no player.
+    return viewId >= net::kViewsPerSlot && !net::Network::FindView(viewId);
 }
 
 bool PickupBase::SoundEffectsOn() {

@@ -18,11 +18,15 @@ public:
     void OnTriggerEnter(engine::Collider* other) override;
     void PickupObject(NetPlayer* _player);
     // The "OnPickup" handler.
-    void OnPickupCall(int16_t viewId);
+    virtual void OnPickupCall(int16_t viewId, const net::MessageInfo& info);
 
     void BindRpcs(net::RpcTable& table) override;
 
 protected:
+    // The player the call names; null when that view is not a player's.
+    static NetPlayer* PlayerOf(int16_t viewId);
+    // True when the call names a player's view that is gone: the player has left.
+    static bool NamesLeaver(int16_t viewId);
     static bool SoundEffectsOn();
     // The pickup's own sound, heard where it lies.
     void PlaySound();

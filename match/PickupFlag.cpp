@@ -68,8 +68,42 @@ void PickupFlag::EnablFlag(uint8_t isActive) {
 bool PickupFlag::CanBePickedUpBy(NetPlayer* _player) {
     // A dead or hidden player lying on a flag it just dropped does not take it straight back.
     if (_player->Health() <= 0 || !_player->IsVisible()) return false;
+    // Untouchable while carried, also in the frame it was taken, before it leaves its base.
+    if (m_Carried) return false;
     if (IsHome()) return _player->TeamMember() != static_cast<int>(Team);
-    return !m_Carried;
+    return true;
+}
+
+void PickupFlag::OnPickupCall(int16_t viewId, const net::MessageInfo& info) {
+    NetPlayer* player = PlayerOf(viewId);
+    if (m_Carried && player && player == m_CarryingPlayer.Get()) return;
+    const bool enemy = player && player->TeamMember() != static_cast<int>(Team);
+    if (m_Carried && enemy && (info.role & net::kSenderWasMaster)) {
+        OnPickup(player);
+        return;
+    }
+    if (player && CanBePickedUpBy(player)) {
+        OnPickup(player);
+        return;
+    }
+    // Its own side at its base: nobody could have taken it.
+    if (!net::Network::IsMasterClient() || (player && !enemy)) return;
+    Restate();
+}
+
+void PickupFlag::Restate() {
+    net::NetworkView* view = networkView();
+    if (!view) return;
+    if (!m_Carried) {
+        view->RPC("OnDrop", net::RpcTarget::AllBufferedLatest,
+                  net::Vector3(transform().Position()));
+        return;
+    }
+    // A carrier that vanished is dropped by the next late update.
+    NetPlayer* carrier = m_CarryingPlayer.Get();
+    net::NetworkView* carrierView = carrier ? carrier->networkView() : nullptr;
+    if (carrierView)
+        view->RPC("OnPickup", net::RpcTarget::AllBufferedLatest, int16_t(carrierView->viewID()));
 }
 
 void PickupFlag::OnPickup(NetPlayer* _player) {

@@ -31,6 +31,9 @@ public:
 
     bool CanBePickedUpBy(NetPlayer* _player) override;
     void OnPickup(NetPlayer* _player) override;
+    // Touches race: each sender runs its own call first. The master's word on who carries
+    // wins everywhere, and a taking the master refuses it states again.
+    void OnPickupCall(int16_t viewId, const net::MessageInfo& info) override;
 
     void Start() override;
     void LateUpdate() override;
@@ -46,6 +49,8 @@ public:
 
 private:
     void SendToAll(const char* name);
+    // The master's own state, sent as the latest call a joiner replays.
+    void Restate();
     void ShowMesh(bool shown);
     void Log(const char* state);
     void Credit(NetPlayer& carrier);

@@ -5,6 +5,17 @@
 #include "player/NetPlayer.h"
 
 void TimedPickup::OnPickup(NetPlayer* _player) {
+    Take(_player->OwnerActor());
+}
+
+void TimedPickup::OnPickupCall(int16_t viewId, const net::MessageInfo& info) {
+    if (NamesLeaver(viewId))
+        Take(0);
+    else
+        PickupBase::OnPickupCall(viewId, info);
+}
+
+void TimedPickup::Take(int actor) {
     if (m_IsPickedUp) return;
     const engine::Transform& t = transform();
     if (engine::Templates::Has(PS_PickUp))
@@ -13,7 +24,7 @@ void TimedPickup::OnPickup(NetPlayer* _player) {
     Show(false);
     m_IsPickedUp = true;
     m_RespawnTimer = RespawnTime;
-    script::Events::Log("pickup", {{"actor", _player->OwnerActor()}, {"kind", Kind()}});
+    script::Events::Log("pickup", {{"actor", actor}, {"kind", Kind()}});
 }
 
 void TimedPickup::Update() {

@@ -17,6 +17,8 @@ public:
 
     bool CanBePickedUpBy(NetPlayer* _player) override { return !m_IsPickedUp; }
     void OnPickup(NetPlayer* _player) override;
+    // A taker who has left since still took it: every client hides the box, a joiner too.
+    void OnPickupCall(int16_t viewId, const net::MessageInfo& info) override;
     void Update() override;
 
 protected:
@@ -24,5 +26,7 @@ protected:
     virtual const char* Kind() const = 0;
 
 private:
+    // `actor` 0: the taker has left.
+    void Take(int actor);
     void Show(bool shown);
 };

@@ -32,7 +32,7 @@ protected:
     static int ViewOf(const PickupBase* p) { return p->networkView()->viewID(); }
     static int ViewOf(const NetPlayer* p) { return PlayerTest::ViewOf(p); }
     // As if this client ran the player's taking call.
-    static void Take(PickupBase* p, NetPlayer* who) { p->OnPickupCall(int16_t(ViewOf(who))); }
+    static void Take(PickupBase* p, NetPlayer* who) { p->OnPickupCall(int16_t(ViewOf(who)), {}); }
     // A peer's player on a side, its body shown.
     NetPlayer* Player(net::ScriptedPeer& p, Team team, Vector3 at = {0, 0, 5}) {
         NetPlayer* other = PeerPlayer(p, at);
