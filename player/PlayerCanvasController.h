@@ -13,6 +13,9 @@
 #include "rewards/MatchReward.h"
 
 class DrawMap;
+namespace ui {
+class Text;
+}
 class Joystick;
 class SettingsPanel;
 class UIContainer;
@@ -121,6 +124,12 @@ public:
 
     void SetTouchInput();
     void CalculateGameStats();
+    // The zone's countdown of r seconds (PlayerCanvasController_Zone.cpp): yellow above 6 up
+    // to 10, red below 6 with the siren once as it turns red, else white; left as it was at
+    // 0 or below.
+    void ShowZoneTime(ui::Text* text, float r);
+    static constexpr engine::Color kZoneSoon{1, 0.92f, 0.016f, 1};
+    static constexpr engine::Color kZoneNow{1, 0, 0, 1};
     void CheckTeamSwitch();
 
     // The weapon id a slot's button holds, -1 when empty or not a number.
@@ -149,6 +158,7 @@ private:
     void PlayClick() const;
     void FocusChat();
     void ShowKillerDetails(bool show);
+    static bool KillCameraShown();
     void ShowResult(engine::GameObject* block, int place, int points, int kills);
     void PayResult(engine::GameObject* panel, int kills);
     void EndSounds(bool won);

@@ -120,7 +120,8 @@ void PlayerCanvasController::ShowDieMenu(const std::string& killer, int weaponId
     // The winner's screen stays: a grenade or missile that lands after the win is no
     // second end of the match.
     if (battleRoyale && (m_WinPanel || m_ResultPaid)) return;
-    if (PC && PC->m_Camera) PC->m_Camera->SetEnabled(false);
+    // The kill camera takes over the view; without one the own view stays behind the screen.
+    if (PC && PC->m_Camera && KillCameraShown()) PC->m_Camera->SetEnabled(false);
     UIContainer& ui = *m_UI;
     SetCard(ui.m_KillerName, ui.m_KillerWeaponName, ui.m_KillerWeapon, ui.m_KD, ui.m_KillerRank,
             ui.m_KillerFlag, killer, weaponId, kills, deaths, rank, flag);
@@ -173,6 +174,12 @@ void PlayerCanvasController::AutoRespawn() {
         return;
     }
     Respawn();
+}
+
+bool PlayerCanvasController::KillCameraShown() {
+    for (NetPlayer* p : engine::Object::FindObjectsOfType<NetPlayer>())
+        if (p->PC && p->PC->m_KillCamera && p->PC->m_KillCamera->ActiveInHierarchy()) return true;
+    return false;
 }
 
 // --- win screen ------------------------------------------------------------------------------

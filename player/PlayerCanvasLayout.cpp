@@ -1,6 +1,7 @@
 #include "player/PlayerCanvasLayout.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -202,6 +203,23 @@ void Cross(GameObject* parent, Color c, float len, float thick, float gap, bool 
     }
 }
 
+// The zone's edge on the map: short strokes on the icon's rim that follow its size.
+void ZoneRing(GameObject* zone) {
+    constexpr int kStrokes = 36;
+    for (int i = 0; i < kStrokes; ++i) {
+        const float a = 360.0f * static_cast<float>(i) / kStrokes;
+        const float rad = a * engine::Mathf::Deg2Rad;
+        GameObject* stroke = UiObject("Edge" + std::to_string(i), zone);
+        ui::RectTransform& rt = Rect(stroke);
+        rt.anchorMin = rt.anchorMax = {0.5f + 0.5f * std::cos(rad), 0.5f + 0.5f * std::sin(rad)};
+        rt.pivot = {0.5f, 0.5f};
+        rt.sizeDelta = {2.5f, 12};
+        rt.SetAnchoredPosition({0, 0});
+        stroke->transform().SetLocalEulerAngles({0, 0, a});
+        Fill(stroke, {1, 1, 1, 0.9f});
+    }
+}
+
 }  // namespace
 
 void ShowScoreboardFor(GameObject* list, GameType type) {
@@ -286,7 +304,7 @@ GameObject* BuildPlayerCanvas() {
         };
         GameObject* me = icon("Player", {12, 12}, kYellow);
         Box("Nose", me, {0, 8}, {4, 8}, {0.5f, 0.5f})->AddComponent<ui::Image>()->color = kYellow;
-        icon("Zone", {170, 170}, {1, 1, 1, 0.25f});
+        ZoneRing(icon("Zone", {170, 170}, {1, 1, 1, 0}));
         for (int i = 0; i < kMateIcons; ++i) icon("Mate" + std::to_string(i), {9, 9}, kBlue);
         map->m_KillerSphereSizes = {{170, 170}, {140, 140}, {115, 115}, {90, 90}, {70, 70},
                                     {52, 52},   {38, 38},   {26, 26},   {16, 16}, {8, 8}};

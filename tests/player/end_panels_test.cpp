@@ -100,7 +100,13 @@ TEST_F(EndPanels, TheCardShowsTheKillerAndOnlyIdsInRangePickANameOrPicture) {
         EXPECT_FALSE(Block(UI().m_KillPanel)->ActiveSelf());
     }
     EXPECT_TRUE(Of("panel").empty());
+    // No kill camera to take over: the own view stays; with one shown it gives way.
+    EXPECT_TRUE(PC(me).m_Camera->Enabled());
+    GameObject* killCam = GameObject::Create("KillCam");
+    PC(me).m_KillCamera = killCam;
+    hud.ShowDieMenu("Bob", 3, "7", 4, 2, 5, false);
     EXPECT_FALSE(PC(me).m_Camera->Enabled());
+    PC(me).m_KillCamera = nullptr;
 }
 
 TEST_F(EndPanels, TheRespawnCountsFiveToOneAndEveryLaterCountdownStartsAtFiveAgain) {
