@@ -20,10 +20,13 @@
 #include "platform/ui/event_system.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/scroll_rect.h"
+#include "rewards/DailyQuestsPanel.h"
+#include "rewards/FreeCoinButtons.h"
 #include "rewards/LevelBadge.h"
 #include "rewards/LootInfo.h"
 #include "rewards/LootScene.h"
 #include "rewards/PrizePanel.h"
+#include "rewards/WheelOfFortunePanel.h"
 
 namespace menus {
 
@@ -393,6 +396,9 @@ void BuildMainMenuScene() {
     Panels(modals, ref, *menu);
     rewards::BuildLootInfo(modals);
     rewards::BuildStorePanel(modals);
+    rewards::BuildDailyQuests(modals, canvas, {24, 46});
+    rewards::BuildWheelOfFortune(camera, canvas, modals);
+    rewards::BuildMainMenuChest(camera, canvas);
     Ref<SettingsPanel> settings = menu->m_SettingsPanel;
     settingsButton->onClick.AddPersistentListener([ref, settings] {
         if (Menu* m = ref.Get()) m->OpenSettings();

@@ -18,6 +18,7 @@
 #include "platform/ui/event_system.h"
 #include "platform/ui/scroll_rect.h"
 #include "player/WeaponCatalogue.h"
+#include "rewards/FreeCoinButtons.h"
 
 namespace menus {
 
@@ -356,6 +357,7 @@ void BuildShopScene() {
     Label("Title", canvas, "SHOP", 40, {200, -20}, {240, 56}, kAccent, ui::TextAnchor::MiddleLeft,
           kTopLeft);
     BuildCoinGemInfo(canvas, {-24, -20});
+    rewards::BuildShopFreeCoin(canvas, {-24, -88}, {1, 1});
 
     const char* tabNames[] = {"WEAPONS", "GEAR", "BOOSTS"};
     shop->m_AllTabs.resize(3);

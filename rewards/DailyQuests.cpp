@@ -17,12 +17,28 @@
 #include "platform/services/analytics.h"
 #include "platform/store/prefs.h"
 #include "player/Shiner.h"
-
-DailyQuests::DoubleVideo DailyQuests::m_DoubleVideo;
+#include "rewards/AdsManager.h"
 
 namespace {
 
-const ProcessReset kReset([] { DailyQuests::m_DoubleVideo = {}; });
+DailyQuests::DoubleVideo AdsDoubleVideo() {
+    return {[] { return AdsManager::m_Instance && AdsManager::m_Instance->CanDoubleReward(); },
+            [] {
+                if (AdsManager* ads = AdsManager::m_Instance) {
+                    ads->m_Zone = EVideoAdZones::doubleDailyReward;
+                    ads->m_RewardItem = -1;
+                    ads->ShowAd();
+                }
+            }};
+}
+
+}  // namespace
+
+DailyQuests::DoubleVideo DailyQuests::m_DoubleVideo = AdsDoubleVideo();
+
+namespace {
+
+const ProcessReset kReset([] { DailyQuests::m_DoubleVideo = AdsDoubleVideo(); });
 
 engine::GameObject* ChildOf(engine::GameObject* go, int index) {
     if (!go) return nullptr;
@@ -57,6 +73,10 @@ void DailyQuests::BindMethods(engine::MethodTable& t) {
 }
 
 void DailyQuests::Start() {
+    engine::Ref<DailyQuests> self(this);
+    AdsManager::SetRewardOwner(EVideoAdZones::doubleDailyReward, this, [self](int) {
+        if (DailyQuests* d = self.Get()) d->GetDoubleRewrad();
+    });
     StartCoroutine("StartLadder");
 }
 

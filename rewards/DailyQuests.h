@@ -31,7 +31,7 @@ public:
     int m_DailyBonusCount = 0;
     bool m_IsDouble = false;
 
-    // The doubling video; the scene sets it to the ad manager.
+    // The doubling video: the ad manager's, unless a test replaces it.
     struct DoubleVideo {
         std::function<bool()> canShow;
         std::function<void()> show;

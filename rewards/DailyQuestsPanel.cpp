@@ -35,7 +35,9 @@ void Cell(GameObject* grid, int index) {
                            {-405.0f + col * 135, 135.0f - row * 135}, {122, 122});
     const bool gems = DailyQuests::IsGemDay(index);
     cell->AddComponent<ui::Image>()->color = gems ? Color{0.17f, 0.25f, 0.36f, 1} : kRowDark;
-    Label("Amount", cell, "", 30, {0, -4}, {118, 44}, gems ? kGem : kAccent);
+    ui::Text* amount = Label("Amount", cell, "", 30, {0, -4}, {118, 44}, gems ? kGem : kAccent);
+    Label(gems ? "Gems" : "Coins", &amount->gameObject(), gems ? "GEMS" : "COINS", 16, {0, -26},
+          {118, 24}, kMuted);
     GameObject* claimed = Box("Claimed", cell, {0, 0}, {122, 122});
     claimed->AddComponent<ui::Image>()->color = kClaimed;
     claimed->GetComponent<ui::Image>()->raycastTarget = false;
@@ -45,7 +47,6 @@ void Cell(GameObject* grid, int index) {
     GameObject* latest = Box("Latest", cell, {0, -58}, {122, 6});
     latest->AddComponent<ui::Image>()->color = kAccent;
     latest->SetActive(false);
-    Label(gems ? "Gems" : "Coins", cell, gems ? "GEMS" : "COINS", 16, {0, -30}, {118, 24}, kMuted);
     GameObject* future = Box("Unclaimed", cell, {0, 0}, {122, 122});
     future->AddComponent<ui::Image>()->color = kFuture;
     future->GetComponent<ui::Image>()->raycastTarget = false;
@@ -53,7 +54,7 @@ void Cell(GameObject* grid, int index) {
     auto* frame = due->AddComponent<ui::Image>();
     frame->color = {0.95f, 0.62f, 0.12f, 0.28f};
     frame->raycastTarget = false;
-    Label("Text", due, "TODAY", 18, {0, -40}, {118, 26}, kAccent);
+    Label("Text", due, "TODAY", 16, {0, -52}, {118, 22}, kAccent);
     due->SetActive(false);
 }
 
@@ -78,7 +79,7 @@ DailyQuests* BuildDailyQuests(GameObject* modalCanvas, GameObject* canvas, Vecto
 
     // Child 1: the claim window: 3 title, 5 coins, 6 gems (child 2 the amount), 8 double.
     // No shade: the rest of the menu stays in reach while a day waits for its claim.
-    GameObject* claim = Box("ClaimMenu", root, {0, -90}, {520, 330});
+    GameObject* claim = Box("ClaimMenu", root, {0, 10}, {520, 330});
     claim->AddComponent<ui::Image>()->color = kWindow;
     Label("Caption", claim, "YOUR DAILY REWARD", 20, {0, 136}, {500, 28}, kMuted);
     Box("Spacer", claim, {0, 0}, {0, 0});
@@ -106,13 +107,14 @@ DailyQuests* BuildDailyQuests(GameObject* modalCanvas, GameObject* canvas, Vecto
     gift->SetInteractable(false);
     auto* animator = gift->gameObject().AddComponent<anim::Animator>();
     animator->SetEnabled(false);
-    GameObject* holder = Box("Time", &gift->gameObject(), {0, -46}, {180, 28});
-    GameObject* ready = Box("Ready", holder, {78, 66}, {34, 34});
+    GameObject* holder = Box("Time", &gift->gameObject(), {180, 0}, {180, 28});
+    GameObject* ready = Box("Ready", holder, {-92, 30}, {34, 34});
     ready->AddComponent<ui::Image>()->color = kRed;
     ready->GetComponent<ui::Image>()->raycastTarget = false;
     Label("Mark", ready, "!", 22, {0, 0}, {34, 34});
     ready->SetActive(false);
-    daily->m_ButtonTimeText = Label("Text", holder, "", 20, {0, 0}, {180, 28}, kLight);
+    daily->m_ButtonTimeText =
+        Label("Text", holder, "", 22, {0, 0}, {180, 28}, kLight, ui::TextAnchor::MiddleLeft);
     daily->m_GiftButton = gift;
     return daily;
 }

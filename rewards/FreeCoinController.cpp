@@ -8,8 +8,13 @@
 #include "core/SoundManager.h"
 #include "core/TimeBaseItemsController.h"
 #include "core/UsersController.h"
+#include "platform/engine/log.h"
+#include "rewards/IAPFreeCoin.h"
+#include "rewards/MainMenuFreeCoin.h"
+#include "rewards/ShopFreeCoin.h"
+#include "rewards/VideoRewardController.h"
 
-std::function<void(int zone)> FreeCoinController::m_OpenVideoOffer;
+std::function<void(EVideoAdZones zone)> FreeCoinController::m_OpenVideoOffer;
 
 namespace {
 
@@ -25,7 +30,24 @@ void FreeCoinController::BindMethods(engine::MethodTable& t) {
     t.Add("CheckFreeCoin", &FreeCoinController::CheckFreeCoin);
 }
 
+FreeCoinController* FreeCoinController::BoxOf(EVideoAdZones zone) {
+    switch (zone) {
+        case EVideoAdZones::mainMenu:
+            return MainMenuFreeCoin::m_Instance;
+        case EVideoAdZones::shop:
+            return ShopFreeCoin::m_Instance;
+        case EVideoAdZones::iAP:
+            return IAPFreeCoin::m_Instance;
+        default:
+            return nullptr;
+    }
+}
+
 void FreeCoinController::Start() {
+    // The dialog shuts the zone's box when a video uses up the window; only a live box.
+    VideoRewardController::m_Screens.closeFreeCoinBox = [](EVideoAdZones zone) {
+        if (FreeCoinController* box = BoxOf(zone)) box->EnableInteraction(false);
+    };
     ShowInteraction(m_IsFreeCoinAvailable);
     RefreshCountdown();
     StartCoroutine("GetTime");
@@ -117,7 +139,13 @@ void FreeCoinController::ButtonClick() {
 }
 
 void FreeCoinController::OpenVideoOffer() {
-    if (m_OpenVideoOffer) m_OpenVideoOffer(m_Zone);
+    if (m_OpenVideoOffer) {
+        m_OpenVideoOffer(m_Zone);
+    } else if (VideoRewardController* dialog = VideoRewardController::m_Instance) {
+        dialog->ShowDialog(false, m_Zone);
+    } else {
+        engine::Log::Error("Free coins: no video dialog in this scene");
+    }
 }
 
 std::optional<std::int64_t> FreeCoinController::SecondsLeft() const {

@@ -12,24 +12,22 @@
 #include "platform/engine/engine.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/selectable.h"
+#include "rewards/EVideoAdZones.h"
 
 class FreeCoinController : public engine::Component {
 public:
     static constexpr double kWindowHours = 4.0;
-    // The zones of the three boxes, as the video dialog numbers them.
-    static constexpr int kMainMenuZone = 0;
-    static constexpr int kShopZone = 1;
-    static constexpr int kIAPZone = 2;
-
-    int m_Zone = kMainMenuZone;
+    EVideoAdZones m_Zone = EVideoAdZones::mainMenu;
     std::string m_Time;
     bool m_IsFreeCoinAvailable = false;
     engine::Ref<ui::Button> m_Button;  // the box's control (the chest's caption on the chest)
     // Shows "FREE COINS" while usable and the time to the window's end while shut.
     engine::Ref<ui::Text> m_CountdownText;
 
-    // Opens the video offer of a zone; set by the scene to the video dialog.
-    static std::function<void(int zone)> m_OpenVideoOffer;
+    // Opens the video offer of a zone: the scene's video dialog unless a test replaces it.
+    static std::function<void(EVideoAdZones zone)> m_OpenVideoOffer;
+    // The live box of a free-coin zone, or nullptr.
+    static FreeCoinController* BoxOf(EVideoAdZones zone);
 
     virtual void CheckBoxEnable(const std::string& serverTime);
     virtual void CheckFreeCoin();

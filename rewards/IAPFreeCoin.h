@@ -6,7 +6,7 @@ class IAPFreeCoin : public FreeCoinController {
 public:
     static inline IAPFreeCoin* m_Instance = nullptr;
 
-    IAPFreeCoin() { m_Zone = kIAPZone; }
+    IAPFreeCoin() { m_Zone = EVideoAdZones::iAP; }
     void CheckBoxEnable(const std::string& serverTime) override { CheckWindow(serverTime); }
     void Start() override;
     void OnDestroy() override;

@@ -21,6 +21,12 @@ bool SfxOn() {
 
 }  // namespace
 
+void MainMenuFreeCoin::BindMethods(engine::MethodTable& t) {
+    FreeCoinController::BindMethods(t);
+    t.Add("PlayChestOpenSound", &MainMenuFreeCoin::PlayChestOpenSound);
+    t.Add("PlayChestCloseSound", &MainMenuFreeCoin::PlayChestCloseSound);
+}
+
 void MainMenuFreeCoin::Start() {
     m_Instance = this;
     FreeCoinController::Start();
@@ -51,6 +57,8 @@ void MainMenuFreeCoin::CheckBoxEnable(const std::string& serverTime) {
 void MainMenuFreeCoin::ShowInteraction(bool isActive) {
     FreeCoinController::ShowInteraction(isActive);
     if (anim::Animator* a = m_ChestAnimator.Get()) a->Play(isActive ? "Open" : "Close");
+    if (engine::GameObject* lid = m_Lid.Get())
+        lid->transform().SetLocalEulerAngles({isActive ? -55.0f : 0.0f, 0, 0});
 }
 
 void MainMenuFreeCoin::Update() {

@@ -15,8 +15,9 @@ public:
     audio::AudioClip* m_BoxOpenSound = nullptr;
     audio::AudioClip* m_BoxCloseSound = nullptr;
     engine::Ref<anim::Animator> m_ChestAnimator;
+    engine::Ref<engine::GameObject> m_Lid;  // turned up while the chest is open
 
-    MainMenuFreeCoin() { m_Zone = kMainMenuZone; }
+    MainMenuFreeCoin() { m_Zone = EVideoAdZones::mainMenu; }
     void CheckBoxEnable(const std::string& serverTime) override;
     void Start() override;
     void Update() override;
@@ -26,6 +27,7 @@ public:
     void PlayChestCloseSound();
 
 protected:
+    void BindMethods(engine::MethodTable& table) override;
     std::optional<VideoAds>* Record() override;
     void ShowInteraction(bool isActive) override;
 };

@@ -6,7 +6,7 @@ class ShopFreeCoin : public FreeCoinController {
 public:
     static inline ShopFreeCoin* m_Instance = nullptr;
 
-    ShopFreeCoin() { m_Zone = kShopZone; }
+    ShopFreeCoin() { m_Zone = EVideoAdZones::shop; }
     void CheckBoxEnable(const std::string& serverTime) override { CheckWindow(serverTime); }
     void Start() override;
     void OnDestroy() override;

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <numeric>
 
+#include "core/GameProps.h"
 #include "core/InventoryController.h"
 #include "core/SoundManager.h"
 #include "core/TimeBaseItemsController.h"
@@ -86,6 +88,7 @@ void WheelOfFortuneController::CheckFortuneTime() {
     if (!now || !last) return;
     const DateTime next = now->AddSeconds(1);
     m_Time = next.Format();
+    RefreshSpinButton();
     if (m_WheelIsEnabled || m_Fetching) return;
     if (last->AddHours(kPeriodHours).SecondsSince(next) <= 0) {
         CancelInvoke("CheckFortuneTime");
@@ -96,6 +99,32 @@ void WheelOfFortuneController::CheckFortuneTime() {
 void WheelOfFortuneController::EnableWheel() {
     m_WheelIsEnabled = true;
     if (auto* a = gameObject().GetComponent<anim::Animator>()) a->Play("WheelEnabled");
+    RefreshSpinButton();
+}
+
+void WheelOfFortuneController::RefreshSpinButton() {
+    if (ui::Button* b = m_SpinButton.Get()) b->SetInteractable(m_WheelIsEnabled && !m_Spinning);
+    ui::Text* text = m_SpinText.Get();
+    if (!text) return;
+    if (m_WheelIsEnabled) {
+        text->text = m_Spinning ? "" : "SPIN";
+        return;
+    }
+    const auto& profile = InventoryController::m_PlayerData;
+    const std::optional<DateTime> now = ServerClock::Read(m_Time);
+    const std::optional<DateTime> last = profile && profile->m_LastFortunePlayedDate
+                                             ? ServerClock::Read(*profile->m_LastFortunePlayedDate)
+                                             : std::nullopt;
+    if (!now || !last) {
+        text->text = "";
+        return;
+    }
+    const std::int64_t left =
+        std::max<std::int64_t>(0, last->AddHours(kPeriodHours).SecondsSince(*now));
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "NEXT %02lld:%02lld:%02lld", static_cast<long long>(left / 3600),
+                  static_cast<long long>(left / 60 % 60), static_cast<long long>(left % 60));
+    text->text = buf;
 }
 
 std::optional<int> WheelOfFortuneController::PendingPrize() const {
@@ -128,17 +157,20 @@ void WheelOfFortuneController::Update() {
         if (engine::GameObject* disc = m_Disc.Get())
             disc->transform().SetLocalEulerAngles({0, 0, -SpinAngle(m_PrizeID, m_SpinTime)});
     }
-    if (!m_WheelIsEnabled || Covered() || !input::Input::GetMouseButtonDown(0)) return;
+    // A tap on an interface element is that element's, not the wheel's behind it.
+    if (!m_WheelIsEnabled || Covered() || !input::Input::GetMouseButtonDown(0) ||
+        GameProps::IsOverUI())
+        return;
     engine::Camera* camera = engine::Camera::main();
     if (!camera) return;
     const engine::Camera::Ray ray = camera->ScreenPointToRay(input::Input::MousePosition());
     engine::RaycastHit hit;
     if (engine::Physics::Raycast(ray.origin, ray.direction, &hit) && hit.collider &&
         hit.collider->gameObject().Name() == kColliderName)
-        TrySpin();
+        SpinWheel();
 }
 
-void WheelOfFortuneController::TrySpin() {
+void WheelOfFortuneController::SpinWheel() {
     if (!m_WheelIsEnabled || m_Spinning || Covered()) return;
     if (engine::Camera* rtt = m_RTTCamera.Get()) rtt->SetEnabled(true);
     if (SoundManager* s = SoundManager::Instance) s->PlayButtonClick();
@@ -193,6 +225,7 @@ engine::Routine WheelOfFortuneController::PlayAnimation() {
     if (anim::Animator* a = m_WheelAnimator.Get()) a->Play(std::to_string(m_PrizeID));
     m_Spinning = true;
     m_SpinTime = 0;
+    RefreshSpinButton();
     co_await engine::Seconds{kClaimUnlockSeconds};
     if (ui::Text* text = m_PrizeText.Get())
         text->text = std::to_string(m_Prize[static_cast<std::size_t>(m_PrizeID)]) + " Gems";
@@ -223,6 +256,7 @@ void WheelOfFortuneController::ClaimPrize() {
     if (SoundManager* s = SoundManager::Instance) s->PlayBuySound();
     if (engine::Camera* rtt = m_RTTCamera.Get()) rtt->SetEnabled(false);
     for (CoinGemInfo* info : engine::Object::FindObjectsOfType<CoinGemInfo>()) info->Blink();
+    RefreshSpinButton();
     CancelInvoke("CheckFortuneTime");
     StartCoroutine("GetTime");
 }

@@ -48,7 +48,10 @@ public:
     void EnableWheel();
     // The tap on the wheel (or its button): spins when the wheel is enabled and nothing
     // covers it.
-    void TrySpin();
+    void SpinWheel();
+    // The spin button's caption: "SPIN" while the wheel can spin, else the time left.
+    engine::Ref<ui::Text> m_SpinText;
+    engine::Ref<ui::Button> m_SpinButton;
     void StartChoosingPrize();
     engine::Routine PlayAnimation();
     void ClaimPrize();
@@ -64,6 +67,7 @@ protected:
 
 private:
     bool Covered() const;
+    void RefreshSpinButton();
     bool Shows(const char* object) const;
     std::optional<int> PendingPrize() const;
 

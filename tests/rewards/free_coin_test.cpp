@@ -19,7 +19,9 @@ public:
     void SetUp() override {
         TimedRewardsTest::SetUp();
         IC::m_AdShowCount = 3;
-        FreeCoinController::m_OpenVideoOffer = [this](int zone) { offers.push_back(zone); };
+        FreeCoinController::m_OpenVideoOffer = [this](EVideoAdZones zone) {
+            offers.push_back(static_cast<int>(zone));
+        };
         store::Prefs::SetInt(MainMenuFreeCoin::kFirstRunKey, 1);
     }
     template <class Box>

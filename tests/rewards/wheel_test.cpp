@@ -44,7 +44,7 @@ protected:
         return &w->m_ClaimButton->transform().Parent()->gameObject();
     }
     void Spin(Wheel* w) {
-        w->TrySpin();
+        w->SpinWheel();
         world.StepSeconds(Wheel::kClaimUnlockSeconds + 0.2f);
     }
 };
@@ -85,7 +85,7 @@ TEST_F(WheelTest, AFirstSightStoresTheTimeSoTheFirstSpinComesFifteenHoursLater) 
     Wheel* w = StartWheel();
     EXPECT_EQ(IC::m_PlayerData->m_LastFortunePlayedDate, "2026-12-26 10:00:00");
     EXPECT_FALSE(w->m_WheelIsEnabled);
-    w->TrySpin();
+    w->SpinWheel();
     EXPECT_FALSE(ClaimPanel(w)->ActiveSelf());
 }
 
@@ -109,7 +109,7 @@ TEST_F(WheelTest, TheClaimPaysOnceAfterTheSpinStopsAndStoresItsOwnServerTime) {
     const int gems = IC::GemBalance;
     const std::size_t posts = Posts();
 
-    w->TrySpin();
+    w->SpinWheel();
     EXPECT_TRUE(ClaimPanel(w)->ActiveSelf());
     EXPECT_EQ(w->m_WheelAnimator->CurrentStateName(), std::to_string(w->m_PrizeID));
     w->ClaimPrize();  // still turning: the button is locked
@@ -132,7 +132,7 @@ TEST_F(WheelTest, TheClaimPaysOnceAfterTheSpinStopsAndStoresItsOwnServerTime) {
     EXPECT_FALSE(w->m_WheelIsEnabled);
 
     w->ClaimPrize();
-    w->TrySpin();
+    w->SpinWheel();
     world.Step(3);
     EXPECT_EQ(IC::GemBalance, gems + prize);
     EXPECT_FALSE(ClaimPanel(w)->ActiveSelf());
@@ -141,7 +141,7 @@ TEST_F(WheelTest, TheClaimPaysOnceAfterTheSpinStopsAndStoresItsOwnServerTime) {
 TEST_F(WheelTest, LeavingBeforeTheClaimKeepsTheDrawnPrize) {
     IC::m_PlayerData->m_LastFortunePlayedDate = "2026-12-25 10:00:00";
     Wheel* first = StartWheel();
-    first->TrySpin();
+    first->SpinWheel();
     const int drawn = first->m_PrizeID;
     engine::Object::Destroy(&first->gameObject());
     world.Step(2);
@@ -163,10 +163,10 @@ TEST_F(WheelTest, APanelOverTheWheelOrAFailedClockKeepsItFromSpinning) {
     window->transform().SetParent(&gift->transform(), false);
     Wheel* w = StartWheel();
     ASSERT_TRUE(w->m_WheelIsEnabled);
-    w->TrySpin();
+    w->SpinWheel();
     EXPECT_FALSE(ClaimPanel(w)->ActiveSelf()) << "the daily gift window is open";
     window->SetActive(false);
-    w->TrySpin();
+    w->SpinWheel();
     EXPECT_TRUE(ClaimPanel(w)->ActiveSelf());
 
     engine::Object::Destroy(&w->gameObject());
