@@ -396,7 +396,8 @@ void BuildMainMenuScene() {
     Panels(modals, ref, *menu);
     rewards::BuildLootInfo(modals);
     rewards::BuildStorePanel(modals);
-    rewards::BuildDailyQuests(modals, canvas, {24, 46});
+    // Under the menu's own panels, over its screen.
+    rewards::BuildDailyQuests(MakeCanvas("DailyCanvas", 5), canvas, {24, 46});
     rewards::BuildWheelOfFortune(camera, canvas, modals);
     rewards::BuildMainMenuChest(camera, canvas);
     Ref<SettingsPanel> settings = menu->m_SettingsPanel;
