@@ -15,6 +15,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/graphic.h"
+#include "rewards/FreeCoinButtons.h"
 #include "rewards/IAP.h"
 #include "rewards/LootAnimations.h"
 #include "rewards/LootController.h"
@@ -187,6 +188,7 @@ IAP* BuildStorePanel(GameObject* canvas) {
     }
     MakeButton("CloseIAPMenu", window, "X", {410, 220}, {60, 60},
                Call(ref, [](IAP& s) { s.CloseIAPMenu(); }), kRed);
+    BuildIAPFreeCoin(window, {-320, 220}, {0.5f, 0.5f});
     menus::BuildCoinGemInfo(panel, {-24, -20});
     panel->SetActive(false);
     return iap;
