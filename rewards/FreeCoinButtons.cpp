@@ -87,6 +87,8 @@ MainMenuFreeCoin* BuildMainMenuChest(GameObject* camera, GameObject* canvas) {
     box->m_Button = caption;
     box->m_CountdownText = caption->transform().GetChild(0)->gameObject().GetComponent<ui::Text>();
     box->m_ChestAnimator = animator;
+    box->m_BoxOpenSound = audio::AudioClips::Get("BoxOpen");
+    box->m_BoxCloseSound = audio::AudioClips::Get("BoxClose");
     box->m_Lid = hinge;
     return box;
 }

@@ -5,6 +5,7 @@
 #include "core/GameProps.h"
 #include "core/TimeBaseItemsController.h"
 #include "core/UiLayout.h"
+#include "rewards/AdsManager.h"
 #include "rewards/DailyQuests.h"
 #include "rewards/DailyQuestsPanel.h"
 #include "tests/rewards/timed_rewards_fixture.h"
@@ -185,6 +186,17 @@ TEST_F(DailyTest, OnlyAPaidVideoDoublesAndOnlyTheClaimItWasFor) {
     const int before = IC::CoinBalance;
     d->ClaimReward();
     EXPECT_EQ(IC::CoinBalance, before + IC::m_DailyRewards[3]);
+}
+
+TEST_F(DailyTest, TheAdManagersPaidDoublingVideoReachesTheLiveLadder) {
+    Stored(1, "2026-12-25 04:00:00");
+    DQ* d = Visit();
+    ASSERT_EQ(Title(d), "Day 3 Reward");
+    AdsManager::PayOwner(EVideoAdZones::doubleDailyReward, -1);
+    EXPECT_EQ(Shown(d, false), "200 Coins");
+    const int coins = IC::CoinBalance;
+    d->ClaimReward();
+    EXPECT_EQ(IC::CoinBalance, coins + 200);
 }
 
 TEST_F(DailyTest, AnUnclaimedDueDayIsNotSkippedByTheTick) {

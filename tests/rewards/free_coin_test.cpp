@@ -9,6 +9,7 @@
 #include "rewards/IAPFreeCoin.h"
 #include "rewards/MainMenuFreeCoin.h"
 #include "rewards/ShopFreeCoin.h"
+#include "rewards/VideoRewardController.h"
 #include "tests/rewards/timed_rewards_fixture.h"
 
 namespace timedtest {
@@ -155,6 +156,25 @@ TEST_F(FreeCoinTest, AnUnreadableClockLeavesTheBoxAsItIs) {
     box = Shop();
     EXPECT_FALSE(box->m_IsFreeCoinAvailable);
     EXPECT_EQ(ShopRecord()->m_Count, 3);
+}
+
+TEST_F(FreeCoinTest, TheVideoDialogShutsOnlyTheLiveBoxOfItsZone) {
+    ShopFreeCoin* shop = Shop();
+    ASSERT_TRUE(shop->m_IsFreeCoinAvailable);
+    auto& shut = VideoRewardController::m_Screens.closeFreeCoinBox;
+    ASSERT_TRUE(shut);
+    shut(EVideoAdZones::iAP);  // no store panel box in this scene
+    shut(EVideoAdZones::offerBoost);
+    EXPECT_TRUE(shop->m_IsFreeCoinAvailable);
+    shut(EVideoAdZones::shop);
+    EXPECT_FALSE(shop->m_IsFreeCoinAvailable);
+    EXPECT_FALSE(shop->m_Button->interactable());
+
+    // A box gone with its scene is not reached.
+    engine::Object::Destroy(&shop->gameObject());
+    world.Step();
+    EXPECT_EQ(ShopFreeCoin::m_Instance, nullptr);
+    shut(EVideoAdZones::shop);
 }
 
 TEST(FreeCoinCountdown, HoursMinutesAndSeconds) {
