@@ -9,6 +9,7 @@
 #include "player/NetPlayer.h"
 #include "player/PlayerController.h"
 #include "player/PlayerHud.h"
+#include "player/TutorialController.h"
 
 using input::Input;
 
@@ -29,6 +30,7 @@ void MouseLook::Start() {
 }
 
 bool MouseLook::Blocked() const {
+    if (m_TutorialController && !m_TutorialController->m_CanAim) return true;
     if (!PC) return false;
     GameMode* mode = GameModeManager::CurrentGamemode();
     if (mode && mode->IsRoundFinished() && mode->HasRoundStarted()) return true;

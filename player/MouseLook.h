@@ -2,10 +2,12 @@
 // Look input into the view: the yaw instance turns the player's body by a step each frame,
 // the pitch instance tilts the camera to an absolute angle within its limits. Touch (the
 // first touch on the right half of the screen), mouse and the gamepad's right stick, scaled
-// by the profile's sensitivity. Off on copies that are not the local player's.
+// by the profile's sensitivity. Off on copies that are not the local player's; in the
+// tutorial it turns only while the lesson lets the player aim.
 #include "platform/engine/engine.h"
 
 class PlayerController;
+class TutorialController;
 
 enum class RotationAxes : int { MouseX = 0, MouseY = 1 };
 
@@ -17,6 +19,7 @@ public:
     float minimumY = -60;
     float maximumY = 60;
     PlayerController* PC = nullptr;
+    TutorialController* m_TutorialController = nullptr;
     float rotationY = 0;
     float rotationX = 0;
 

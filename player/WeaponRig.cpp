@@ -180,3 +180,24 @@ WeaponController* WeaponRig::AddTo(engine::GameObject& player) {
         AddWeapon(fps->transform(), tps->transform(), first, third, *controller, id);
     return controller;
 }
+
+WeaponBase* WeaponRig::AddFirstPersonWeapon(engine::Transform& holder, int id) {
+    if (id < 0 || id >= kWeaponClassCount) return nullptr;
+    const WeaponEntry& e = WeaponCatalogue()[static_cast<size_t>(id)];
+    engine::GameObject* root = Child(holder, std::string(e.className));
+    WeaponBase* w = e.addTo(*root);
+    w->m_weaponID = id;
+    w->m_WeaponType = e.type;
+    w->m_CanZoom = e.canZoom;
+    AddClips(*w, e.group);
+    root->AddComponent<anim::Animator>()->SetBool("IsFiring", false);
+    root->AddComponent<WeaponLook>()->m_Weapon = w;
+    const SoundSet own = Sources(*root, false);
+    w->m_FPSFireAudioSource = own.fire;
+    w->m_FPSReloadAudioSource = own.reload;
+    w->m_FPSPickUpAudioSource = own.pickUp;
+    w->m_FPSEmptyAudioSource = own.empty;
+    w->m_FPSBulletDropAudioSource = own.shells;
+    root->SetActive(false);
+    return w;
+}

@@ -5,6 +5,7 @@
 // them. The player template adds its network view first.
 #include "platform/engine/engine.h"
 
+class WeaponBase;
 class WeaponController;
 
 class WeaponRig {
@@ -14,4 +15,7 @@ public:
     static constexpr const char* kThirdPersonHolder = "TPSWeapons";
 
     static WeaponController* AddTo(engine::GameObject& player);
+    // One first-person weapon of this id under `holder`, hidden, with its own sounds: for a
+    // scene that shows weapons without a weapon controller.
+    static WeaponBase* AddFirstPersonWeapon(engine::Transform& holder, int id);
 };

@@ -31,6 +31,7 @@
 #include "platform/services/services.h"
 #include "platform/store/prefs.h"
 #include "player/PlayerRig.h"
+#include "player/TutorialScene.h"
 #include "rewards/AdsManager.h"
 #include "rewards/LootScene.h"
 #ifdef GAME_HAS_RENDER
@@ -184,6 +185,7 @@ int main(int argc, char** argv) {
     rewards::RegisterLootScene();
     MapScenes::Register();
     PlayerRig::RegisterTemplates();
+    TutorialScene::Register();
     RegisterRoomBrowserScene();
 
     bool reached = false;
