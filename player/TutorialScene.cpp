@@ -88,6 +88,8 @@ GameObject* Note(const std::string& name, GameObject* notes, const std::string& 
 void AddHighlight(GameObject* control, Vector2 size) {
     GameObject* glow = Box("Glow", control, {0, 0}, size + Vector2{16, 16});
     Fill(glow, kGlow);
+    // Under the caption and the knob.
+    glow->transform().SetAsFirstSibling();
     anim::AnimationClip idle;
     idle.SetCurve("Glow", anim::AnimatedProperty::ColorA, anim::AnimationCurve::Linear(0, 0, 1, 0));
     anim::AnimationClip pulse;
@@ -159,6 +161,17 @@ void BuildPlayer(Transform* spawn, Tutorial*& out) {
     out = tutorial;
 }
 
+// A touch button with a caption sized for the thumb, not for a menu.
+ui::Button* TouchButton(const std::string& name, GameObject* parent, const std::string& caption,
+                        Vector2 offset, Vector2 size, std::function<void()> onClick, Color color,
+                        int fontSize = 20) {
+    ui::Button* b =
+        MakeButton(name, parent, caption, offset, size, std::move(onClick), color, kBottomRight);
+    if (auto* t = b->transform().GetChild(0)->gameObject().GetComponent<ui::Text>())
+        t->fontSize = fontSize;
+    return b;
+}
+
 void BuildTouchPanel(GameObject* canvas, Tutorial& t, Ref<Tutorial> ref) {
     GameObject* touch = Panel("TouchPanel", canvas, {0, 0, 0, 0});
     t.m_TouchPanel = touch;
@@ -176,8 +189,8 @@ void BuildTouchPanel(GameObject* canvas, Tutorial& t, Ref<Tutorial> ref) {
     AddHighlight(area, {300, 300});
 
     // 1: fire while held; 2: jump; 3: reload; 4: the grenade, shown at its lesson.
-    ui::Button* fire = MakeButton("Fire", touch, "FIRE", {-40, 150}, {140, 140}, nullptr,
-                                  {0.9f, 0.3f, 0.25f, 0.55f}, kBottomRight);
+    ui::Button* fire = TouchButton("Fire", touch, "FIRE", {-40, 150}, {140, 140}, nullptr,
+                                   {0.9f, 0.3f, 0.25f, 0.55f}, 28);
     auto* trigger = fire->gameObject().AddComponent<ui::EventTrigger>();
     trigger->AddListener(ui::EventTriggerType::PointerDown, [ref](ui::PointerEventData&) {
         if (Tutorial* c = ref.Get()) c->Fire(true);
@@ -186,16 +199,14 @@ void BuildTouchPanel(GameObject* canvas, Tutorial& t, Ref<Tutorial> ref) {
         if (Tutorial* c = ref.Get()) c->Fire(false);
     });
     AddHighlight(&fire->gameObject(), {140, 140});
-    ui::Button* jump = MakeButton("Jump", touch, "JUMP", {-40, 40}, {96, 96},
-                                  Call(ref, [](Tutorial& c) { c.Jump(); }), kTouch, kBottomRight);
+    ui::Button* jump = TouchButton("Jump", touch, "JUMP", {-40, 40}, {96, 96},
+                                   Call(ref, [](Tutorial& c) { c.Jump(); }), kTouch);
     AddHighlight(&jump->gameObject(), {96, 96});
-    ui::Button* reload =
-        MakeButton("Reload", touch, "RELOAD", {-150, 40}, {96, 96},
-                   Call(ref, [](Tutorial& c) { c.Reload(); }), kTouch, kBottomRight);
+    ui::Button* reload = TouchButton("Reload", touch, "RELOAD", {-150, 40}, {96, 96},
+                                     Call(ref, [](Tutorial& c) { c.Reload(); }), kTouch);
     AddHighlight(&reload->gameObject(), {96, 96});
-    ui::Button* grenade =
-        MakeButton("TakeGranade", touch, "GRENADE", {-260, 40}, {96, 96},
-                   Call(ref, [](Tutorial& c) { c.TakeGranade(); }), kTouch, kBottomRight);
+    ui::Button* grenade = TouchButton("TakeGranade", touch, "GRENADE", {-260, 40}, {96, 96},
+                                      Call(ref, [](Tutorial& c) { c.TakeGranade(); }), kTouch, 16);
     AddHighlight(&grenade->gameObject(), {96, 96});
     grenade->gameObject().SetActive(false);
     t.m_GrenadeButton = &grenade->gameObject();
@@ -256,7 +267,8 @@ void BuildShop(Tutorial& t, Ref<Tutorial> ref) {
     auto* cam = camera->AddComponent<engine::Camera>();
     cam->clearColor = kShopBackdrop;
     cam->depth = 1;
-    camera->transform().SetPosition(kShopStand + Vector3{0.9f, 1.2f, 3.6f});
+    // Looking down -z, so the figure at the stand shows left of the offer card.
+    camera->transform().SetPosition(kShopStand + Vector3{-1.3f, 1.1f, 3.2f});
     camera->transform().SetForward({0, -0.1f, -1});
     GameObject* light = Child(camera->transform(), "Light");
     light->AddComponent<engine::Light>();
