@@ -3,9 +3,11 @@
 #include <cmath>
 
 #include "core/InventoryController.h"
+#include "core/SceneName.h"
 #include "core/SoundManager.h"
 #include "match/MultiplayerConnector.h"
 #include "platform/input/input.h"
+#include "platform/net/network.h"
 #include "platform/physics/physics.h"
 #include "platform/script/events.h"
 #include "player/Granade.h"
@@ -422,6 +424,22 @@ void TutorialController::TutorialIsFinished() {
         Invoke("TutorialIsFinished", kConnectRetrySeconds);
         return;
     }
-    Step("connect");
-    connector->Connect();
+    if (net::Network::NetworkClientState() == net::ConnectionState::Disconnected) {
+        Step("connect");
+        connector->Connect();
+        return;
+    }
+    // Still connected (taken from a match's settings): Connect would do nothing, so the
+    // room is left and the lobby joined over the connection there is.
+    if (net::Network::NetworkClientState() == net::ConnectionState::Connected) {
+        if (net::Network::InRoom()) {
+            net::Network::GetClient().LeaveRoom();
+        } else if (net::Network::InLobby()) {
+            engine::SceneManager::LoadScene(SceneName::RoomBrowser);
+            return;
+        } else {
+            net::Network::GetClient().JoinLobby();
+        }
+    }
+    Invoke("TutorialIsFinished", kConnectRetrySeconds);
 }

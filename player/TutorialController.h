@@ -35,7 +35,7 @@ public:
     static constexpr float kPurchaseSeconds = 1;
     static constexpr float kDonePanelSeconds = 0.5f;
     // How long a finished tutorial waits before asking again while the menu's queue pause
-    // is still pending.
+    // is still pending or a room is being left.
     static constexpr float kConnectRetrySeconds = 0.5f;
 
     audio::AudioSource* m_FootStepSource = nullptr;

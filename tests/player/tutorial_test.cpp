@@ -415,4 +415,13 @@ TEST_F(TutorialTest, WithoutAProfileTheButtonsStillWorkAndTheEndStillConnects) {
     ASSERT_TRUE(StepUntil([] { return Scene() == "RoomBrowser"; }));
 }
 
+TEST_F(TutorialTest, TakenFromAMatchItLeavesTheRoomForTheRoomBrowser) {
+    Host("Arena", 1);
+    Tutorial& t = Enter();
+    ASSERT_TRUE(net::Network::InRoom());
+    t.TutorialDone();
+    ASSERT_TRUE(StepUntil([] { return Scene() == "RoomBrowser"; }, 900));
+    EXPECT_FALSE(net::Network::InRoom());
+}
+
 }  // namespace
