@@ -80,7 +80,7 @@ DailyQuests* BuildDailyQuests(GameObject* modalCanvas, GameObject* canvas, Vecto
     // Child 1: the claim window: 3 title, 5 coins, 6 gems (child 2 the amount), 8 double.
     // No shade, and high on the screen: the rest of the menu and its offers stay in reach
     // while a day waits for its claim.
-    GameObject* claim = Box("ClaimMenu", root, {0, 150}, {520, 330});
+    GameObject* claim = Box("ClaimMenu", root, {0, 150}, {480, 330});
     claim->AddComponent<ui::Image>()->color = kWindow;
     Label("Caption", claim, "YOUR DAILY REWARD", 20, {0, 136}, {500, 28}, kMuted);
     Box("Spacer", claim, {0, 0}, {0, 0});
