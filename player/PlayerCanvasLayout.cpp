@@ -135,17 +135,24 @@ GameObject* Slot(GameObject* parent, const std::string& name, Vector2 offset, Ve
 ui::Image* Bar(GameObject* parent, const std::string& name, Vector2 offset, Color color,
                ui::Text** value, const std::string& caption) {
     GameObject* bar = Box(name, parent, offset, {256, 24}, {0.5f, 0});
-    Fill(bar, {0, 0, 0, 0.6f});
+    // Nearly opaque: the held weapon behind it must not read as a fill.
+    Fill(bar, {0.04f, 0.05f, 0.07f, 0.92f});
     GameObject* fill = Panel("Fill", bar, color);
     auto* img = fill->GetComponent<ui::Image>();
     img->type = ui::Image::Type::Filled;
     img->fillMethod = ui::Image::FillMethod::Horizontal;
     img->fillOrigin = 0;
     img->raycastTarget = false;
-    Text(bar, "Caption", caption, 16, {8, 0}, {60, 24}, ui::TextAnchor::MiddleLeft, {0, 0.5f},
-         {0.05f, 0.05f, 0.05f, 1});
+    // Light with a dark edge: readable over the fill and over the empty part alike.
+    ui::Text* label = Text(bar, "Caption", caption, 16, {8, 0}, {60, 24},
+                           ui::TextAnchor::MiddleLeft, {0, 0.5f}, kLight);
     *value = Text(bar, "Value", "100", 18, {-8, 0}, {60, 24}, ui::TextAnchor::MiddleRight,
-                  {1, 0.5f}, {0.05f, 0.05f, 0.05f, 1});
+                  {1, 0.5f}, kLight);
+    for (ui::Text* t : {label, *value}) {
+        auto* edge = t->gameObject().AddComponent<ui::Outline>();
+        edge->effectColor = {0, 0, 0, 0.9f};
+        edge->effectDistance = {1.5f, -1.5f};
+    }
     return img;
 }
 
@@ -404,8 +411,9 @@ GameObject* BuildPlayerCanvas() {
         ui->m_KillPoint = pop;
 
         GameObject* streaks = Box("KillCountInfo", root, {0, 150}, {460, 56});
-        const char* names[kStreakBanners] = {"DOUBLE KILL", "TRIPLE KILL", "MULTI KILL",
-                                             "MEGA KILL", "UNSTOPPABLE"};
+        // One banner per kill of the life so far: the first kill has one too.
+        const char* names[kStreakBanners] = {"ENEMY DOWN", "DOUBLE KILL", "TRIPLE KILL",
+                                             "MULTI KILL", "UNSTOPPABLE"};
         for (const char* n : names) {
             ui::Text* t = Text(streaks, n, n, 36, {0, 0}, {460, 56}, ui::TextAnchor::MiddleCenter,
                                {0.5f, 0.5f}, kAccent);

@@ -31,6 +31,15 @@ audio::AudioSource* Source(engine::GameObject& go, bool positioned, bool loop = 
     return s;
 }
 
+// The own weapon's bursts are drawn a hand from the eye: at a world-sized spread they would
+// fill the view.
+constexpr float kFirstPersonBurst = 0.1f;
+
+engine::GameObject* Small(engine::GameObject& go) {
+    go.transform().SetLocalScale({kFirstPersonBurst, kFirstPersonBurst, kFirstPersonBurst});
+    return &go;
+}
+
 engine::ParticleSystem* Particles(engine::GameObject& go, engine::Color color, float duration) {
     auto* ps = go.AddComponent<engine::ParticleSystem>();
     ps->color = color;
@@ -83,11 +92,11 @@ void DressFirstPerson(WeaponBase& w, WeaponGroup group, std::string_view name) {
         r->material().color = kFlash;
         flash->SetActive(false);
         recoil->m_Flash = flash;
-        w.PS_FPSMuzzleFlash = Particles(muzzle->gameObject(), kFlash, 0.08f);
+        w.PS_FPSMuzzleFlash = Particles(*Small(*Child(*muzzle, "Burst")), kFlash, 0.08f);
     }
     if (EjectsShells(group))
-        w.PS_FPSBulletDrop =
-            Particles(*Child(model->transform(), "Ejector", {0.03f, 0.03f, 0.05f}), kShell, 0.4f);
+        w.PS_FPSBulletDrop = Particles(
+            *Small(*Child(model->transform(), "Ejector", {0.03f, 0.03f, 0.05f})), kShell, 0.4f);
     if (auto* launcher = dynamic_cast<WP_RocketLauncher*>(&w)) launcher->FirePivot = muzzle;
 }
 

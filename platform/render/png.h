@@ -1,5 +1,5 @@
 #pragma once
-// Screenshots as PNG files (8-bit RGBA, written by libpng).
+// Screenshots as PNG files (8-bit RGBA, written and read by libpng).
 #include <array>
 #include <cstdint>
 #include <string>
@@ -19,5 +19,7 @@ struct Image {
 std::vector<uint8_t> EncodePng(const Image& image);
 // Writes the file; false with a reason in *error.
 bool WritePng(const std::string& path, const Image& image, std::string* error);
+// Reads a PNG file as 8-bit RGBA; false with a reason in *error.
+bool ReadPng(const std::string& path, Image* image, std::string* error);
 
 }  // namespace render

@@ -211,8 +211,11 @@ void SceneRenderer::Collect() {
                 m_Items.push_back(item);
             } else if (auto* ps = dynamic_cast<engine::ParticleSystem*>(c.get())) {
                 if (!ps->IsPlaying()) continue;
-                // A burst of small cubes flying out from the emitter.
+                // A burst of small cubes flying out from the emitter, as large as the
+                // emitter's scale makes it (a first-person muzzle sits a hand from the eye).
                 Vector3 at = o->transform().Position();
+                const Vector3 ls = o->transform().LossyScale();
+                const float k = std::max({std::abs(ls.x), std::abs(ls.y), std::abs(ls.z)});
                 float t = std::fmod(engine::Time::time(), std::max(ps->duration, 0.05f)) /
                           std::max(ps->duration, 0.05f);
                 const GpuMesh& cube = ShapeMesh(static_cast<int>(engine::MeshShape::Box));
@@ -227,8 +230,9 @@ void SceneRenderer::Collect() {
                     item.color.a *= 1 - t;
                     item.transparent = true;
                     item.uvOffset = {};
-                    float s = 0.08f * (1 - t) + 0.02f;
-                    item.model = Mat4::Translate(at + dir * (t * 1.5f)) * Mat4::Scale({s, s, s});
+                    float s = (0.08f * (1 - t) + 0.02f) * k;
+                    item.model =
+                        Mat4::Translate(at + dir * (t * 1.5f * k)) * Mat4::Scale({s, s, s});
                     NormalMatrix({}, {s, s, s}, item.normal);
                     m_Items.push_back(item);
                 }

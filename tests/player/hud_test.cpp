@@ -307,6 +307,14 @@ TEST_F(Hud, StreakBannersStopAtTheLastAndAStreakOfNoneShowsNothing) {
     };
     hud.SetKillInfo(0);
     EXPECT_EQ(shown(), -1);
+    // Each banner names the kills of the life it shows for.
+    const std::pair<int, const char*> texts[] = {{1, "ENEMY DOWN"}, {2, "DOUBLE KILL"},
+                                                 {3, "TRIPLE KILL"}};
+    for (const auto& [kills, text] : texts) {
+        hud.SetKillInfo(kills);
+        ASSERT_EQ(shown(), kills - 1);
+        EXPECT_EQ(TextOf(ChildOf(banners, kills - 1)), text);
+    }
     hud.SetKillInfo(2);
     EXPECT_EQ(shown(), 1);
     hud.SetKillInfo(6);

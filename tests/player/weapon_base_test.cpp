@@ -278,6 +278,15 @@ TEST_F(WeaponRules, ABoxInitGivesItsOwnCounts) {
     EXPECT_EQ(LooseHud().texts[0], "7/40");
 }
 
+TEST_F(WeaponRules, TheOwnWeaponsBurstsAreSmallAsTheyAreDrawnAHandFromTheEye) {
+    WeaponBase* w = Ready(kM4A);
+    for (engine::ParticleSystem* ps : {w->PS_FPSMuzzleFlash, w->PS_FPSBulletDrop}) {
+        ASSERT_NE(ps, nullptr);
+        // The burst is drawn at its emitter's scale: a world-sized one would fill the view.
+        EXPECT_LT(ps->transform().LossyScale().x, 0.2f);
+    }
+}
+
 TEST_F(WeaponRules, WithSoundEffectsOffTheFlashShowsAndNothingSounds) {
     WeaponBase* w = Ready(kM4A);
     Profile().m_IsSFX = false;

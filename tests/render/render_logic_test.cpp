@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <fstream>
 #include <set>
 
 #include "platform/engine/engine.h"
@@ -99,6 +100,31 @@ TEST(Png, RefusesMismatchedPixelData) {
     std::string err;
     EXPECT_FALSE(WritePng("/nonexistent-dir/x.png", img, &err));
     EXPECT_FALSE(err.empty());
+}
+
+TEST(Png, ReadsBackWhatItWroteAndRefusesWhatIsNoPicture) {
+    TestWorld world;
+    Image img;
+    img.width = 3;
+    img.height = 2;
+    for (int i = 0; i < 6; ++i)
+        img.rgba.insert(img.rgba.end(), {uint8_t(i * 40), uint8_t(255 - i), uint8_t(i), 255});
+    const std::string path = world.DataDir() + "/round.png";
+    ASSERT_TRUE(WritePng(path, img, nullptr));
+    Image back;
+    std::string err;
+    ASSERT_TRUE(ReadPng(path, &back, &err)) << err;
+    EXPECT_EQ(back.width, 3);
+    EXPECT_EQ(back.height, 2);
+    EXPECT_EQ(back.rgba, img.rgba);
+    const std::string text = world.DataDir() + "/not.png";
+    std::ofstream(text) << "not a picture";
+    for (const std::string& bad : {text, world.DataDir() + "/missing.png"}) {
+        err.clear();
+        EXPECT_FALSE(ReadPng(bad, &back, &err)) << bad;
+        EXPECT_FALSE(err.empty());
+    }
+    EXPECT_EQ(back.width, 3) << "a failed read leaves the image alone";
 }
 
 TEST(Textures, FlagIdsComeFromFlagNamesOnly) {
