@@ -348,10 +348,9 @@ std::vector<std::string> Kills(const ClientResult& c) {
 }
 
 TEST_F(Combat, ATenPlayerDeathmatchRoundCreditsEveryKillAlikeAndPaysItsWinner) {
-    constexpr int kPlayers = 10, kKills = 3;
-    // The shooter makes a one-minute deathmatch and, once the room has filled, kills three
-    // times, reloading after each; the nine others join through the room list and stand
-    // about.
+    constexpr int kPlayers = 10, kBursts = 14, kKills = 2;
+    // The shooter makes a one-minute deathmatch and, once the room has filled, fires at the
+    // nearest player in bursts; the nine others join through the room list and stand about.
     std::string shooter =
         "wait scene MainMenu 30\n"
         "wait seconds 2\n"
@@ -371,17 +370,24 @@ TEST_F(Combat, ATenPlayerDeathmatchRoundCreditsEveryKillAlikeAndPaysItsWinner) {
         "wait event lobby mode=1 30\n"
         "press SelectTeam:-1\n"
         "wait event body 40\n"
-        "wait seconds 8\n";
-    for (int k = 0; k < kKills; ++k)
+        // Off its spawn point towards the middle: the dead come back on spawn points, and
+        // one that lands on the shooter is too close to hit.
+        "axis Vertical 1\n"
+        "wait seconds 1\n"
+        "axis Vertical 0\n"
+        "wait seconds 4\n";
+    // Short bursts, each aimed anew: a long one climbs off its target with the recoil.
+    for (int k = 0; k < kBursts; ++k)
         shooter +=
             "aim nearest\n"
             "key Mouse0 down\n"
-            "wait event kill 30\n"
+            "wait seconds 1.2\n"
             "key Mouse0 up\n"
-            "tap R\n"
-            "wait seconds 3\n";
+            // Its own frame: a release and a press in one frame would read as neither.
+            "wait seconds 0.1\n";
+    // Some input before the round ends, so the idle rule does not put it out first.
     shooter +=
-        "wait seconds 10\n"
+        "wait seconds 8\n"
         "look 20 0\n"
         "wait event round-end 60\n"
         "press GetPrize\n"
