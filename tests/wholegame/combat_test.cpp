@@ -191,6 +191,9 @@ protected:
         if (const std::string missing = launcher.Missing(); !missing.empty())
             GTEST_SKIP() << "not built: " << missing;
         setenv("GAME_MAP_DIR", GAME_SOURCE_DIR "/assets/maps", 0);
+        // Every client comes from the one loopback address: ten starting at once open more
+        // connections than one real player would.
+        launcher.hostOptions = {"--max-per-address", "256"};
         std::string error;
         ASSERT_TRUE(launcher.StartServers(&error)) << error;
     }

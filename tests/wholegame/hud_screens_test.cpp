@@ -34,8 +34,8 @@ constexpr bool kHasLobby = false;
 // The HUD is laid out on 1280x720 and scaled with the window (16:9 here: by height).
 constexpr float kRefHeight = 720;
 
-// From the main menu under a name of one's own into a deathmatch on Arena.
-std::string ToArena(const std::string& name, double pause = 0) {
+// From the main menu under a name of one's own into the room browser.
+std::string ToBrowser(const std::string& name) {
     return "wait scene MainMenu 30\n"
            "wait seconds 2\n"
            "press ShouldPlayTutorial:false\n"
@@ -46,14 +46,25 @@ std::string ToArena(const std::string& name, double pause = 0) {
            "\n"
            "press SetPlayerName\n"
            "press ConnectToMaster\n"
-           "wait scene RoomBrowser 30\n"
-           "press SelectGameType:1\n"
-           "press Arena\n" +
-           (pause > 0 ? "wait seconds " + std::to_string(pause) + "\n" : "") +
-           "press OfferBoost:false\n"
-           "wait event lobby mode=1 30\n"
-           "press SelectTeam:-1\n"
-           "wait event spawn 10\n";
+           "wait scene RoomBrowser 30\n";
+}
+
+constexpr const char* kSpawn =
+    "wait event lobby mode=1 30\n"
+    "press SelectTeam:-1\n"
+    "wait event spawn 10\n";
+
+// A deathmatch room on Arena by its name, or joined through the room list once it shows.
+std::string MakeRoom(const std::string& name, const std::string& room) {
+    return ToBrowser(name) + "press OpenCustomPanel\npress CustomRoomName\ntype " + room +
+           "\npress CreateModesDrop\npress \"Item 1: Deathmatch\"\npress Arena\n"
+           "press CreateCustomRoom\n" +
+           kSpawn;
+}
+std::string JoinRoom(const std::string& name, const std::string& room) {
+    return ToBrowser(name) +
+           "wait seconds 4\npress QueryServers\nwait event room-row name=" + room +
+           " 40\npress ServerListButton\n" + kSpawn;
 }
 
 int OwnActor(const ClientResult& c) {
@@ -128,7 +139,7 @@ TEST_P(HudScreens, FiringTheKillsFeedLineAndAChatLineAreShownWhereTheLayoutPutsT
     const std::string firing = Shot("match_firing"), feed = Shot("match_feed"),
                       chat = Shot("match_chat");
     // Alice fires at Bob until he dies, with pictures along the way.
-    launcher.AddClient(Windowed(ToArena("Alice") +
+    launcher.AddClient(Windowed(MakeRoom("Alice", "hud") +
                                     "wait event body 40\n"
                                     // The map picks up the others once a second.
                                     "wait seconds 1.5\n"
@@ -157,9 +168,9 @@ TEST_P(HudScreens, FiringTheKillsFeedLineAndAChatLineAreShownWhereTheLayoutPutsT
                                     "quit 0\n",
                                 1));
     // Bob stands still, dies, and reads the chat line.
-    launcher.AddClient(ClientSpec::Guest(ToArena("Bob", 3) + "wait event death 60\n"
-                                                             "wait event chat 20\n"
-                                                             "quit 0\n",
+    launcher.AddClient(ClientSpec::Guest(JoinRoom("Bob", "hud") + "wait event death 60\n"
+                                                                  "wait event chat 20\n"
+                                                                  "quit 0\n",
                                          2));
     launcher.Run(120s);
     const ClientResult& alice = launcher.Client(0);
@@ -217,7 +228,7 @@ TEST_P(HudScreens, FiringTheKillsFeedLineAndAChatLineAreShownWhereTheLayoutPutsT
 
 TEST_P(HudScreens, DraggingTheOnScreenStickWalksThePlayer) {
     const std::string touch = Shot("match_touch");
-    ClientSpec spec = Windowed(ToArena("Tess") +
+    ClientSpec spec = Windowed(MakeRoom("Tess", "walk") +
                                    "wait seconds 1.5\n"
                                    "drag Joystick 0 120 2.5\n"
                                    "wait seconds 1\n"
