@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/GameProps.h"
+#include "match/BattleRoyaleScene.h"
 #include "match/DecalIcon.h"
 #include "match/GM_CTF.h"
 #include "match/GM_DM.h"
@@ -135,7 +136,10 @@ void MapScenes::Build(const std::string& mapName) {
     ctf->RedSpawnPoint = tdm->RedSpawnPoint = red;
     ctf->BlueSpawnPoint = tdm->BlueSpawnPoint = blue;
     dm->SpawnPoints = psycho->SpawnPoints = pubg->SpawnPoints = all;
-    if (mapName == kBattleRoyaleMap) pubg->AirSpawnPoints = Points(roots, kAirSpawnPoints, mapName);
+    if (mapName == kBattleRoyaleMap) {
+        pubg->AirSpawnPoints = Points(roots, kAirSpawnPoints, mapName);
+        battleroyale::BuildBattleRoyale(roots, *pubg);
+    }
 
     AddFlag(roots, kRedFlagBase, kRedFlagViewId, Team::Red, mapName);
     AddFlag(roots, kBlueFlagBase, kBlueFlagViewId, Team::Blue, mapName);

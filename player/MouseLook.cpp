@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/InventoryController.h"
+#include "match/GM_PUBG.h"
 #include "match/GameModeManager.h"
 #include "platform/input/input.h"
 #include "player/NetPlayer.h"
@@ -37,7 +38,8 @@ bool MouseLook::Blocked() const {
     if (PC->m_Owner && !PC->m_Owner->m_IsVisible) return true;
     const PlayerHud* hud = PC->m_PlayerCanvasController;
     if (hud && (hud->IsPaused() || hud->IsChatMenuOpen())) return true;
-    return mode && mode->GetGamemodeType() == GameType::PUBG && mode->IsRoundFinished();
+    const auto* pubg = dynamic_cast<const GM_PUBG*>(mode);
+    return pubg && pubg->HasMatchFinished;
 }
 
 void MouseLook::Update() {

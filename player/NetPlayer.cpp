@@ -6,6 +6,7 @@
 #include "core/GameProps.h"
 #include "core/InventoryController.h"
 #include "core/ItemContainer.h"
+#include "match/GM_PUBG.h"
 #include "match/GameModeManager.h"
 #include "match/GameType.h"
 #include "match/PlayerSpawner.h"
@@ -41,6 +42,10 @@ bool IsPUBG() {
 bool PUBGFightStarted() {
     GameMode* m = Mode();
     return m && m->GetGamemodeType() == GameType::PUBG && m->IsFightStarted();
+}
+
+GM_PUBG* Pubg() {
+    return dynamic_cast<GM_PUBG*>(Mode());
 }
 
 float Now() {
@@ -305,8 +310,9 @@ void NetPlayer::OwnerUpdate() {
     }
     if (PC && AnimatorReady(PC->m_FirstPersonAnim) && SoundEffectsOn())
         PlayFootStepSound(PC->m_FirstPersonAnim->GetFloat("Speed"));
-    // The battle royale's end: its mode reports it through the win panel's own check.
-    if (IsPUBG() && mode && mode->IsRoundFinished() && m_IsVisible) {
+    // The battle royale's end with this player the one left alive.
+    GM_PUBG* pubg = Pubg();
+    if (pubg && pubg->HasMatchFinished && m_IsVisible) {
         PlayerHud* hud = Hud();
         if (hud && !hud->IsWinPanelShown()) {
             if (PC) {
@@ -506,8 +512,14 @@ void NetPlayer::StopInAirSound() {
 
 void NetPlayer::PUBGSPawn() {
     if (!IsMine()) return;
-    if (!PUBGFightStarted()) {
+    GM_PUBG* pubg = Pubg();
+    if (!PUBGFightStarted() || !pubg) {
         engine::Log::Warning("NetPlayer: \"PUBGSPawn\" outside a started battle royale, ignored");
+        return;
+    }
+    // Once a fight: a second one would bring a fallen player back in the air.
+    if (!pubg->TakeAirSpawn()) {
+        engine::Log::Warning("NetPlayer: a second \"PUBGSPawn\" this fight, ignored");
         return;
     }
     net::Network::DestroyPlayerObjects(net::Network::GetClient().LocalActor());

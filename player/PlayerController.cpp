@@ -185,6 +185,7 @@ void PlayerController::Update() {
     PlayerHud& hud = *m_PlayerCanvasController;
     if (!IsPUBG()) IdleKick();
     if (!m_PlayerCanvasController) return;  // the kick left the room
+    CheckZoneOnSpawn();
     const bool dead = m_Owner && !m_Owner->m_IsVisible;
     if (dead || hud.IsPaused() || hud.IsChatMenuOpen() || hud.IsMapOpen()) {
         Frozen();
@@ -351,6 +352,7 @@ void PlayerController::CheckInput() {
         m_WeaponController->FireGrenade(&m_Camera->transform());
     if (Input::GetKeyUp(KeyCode::M)) hud.ShowMap();
     if (Input::GetKeyDown(KeyCode::R)) ReloadButtonClicked();
+    if (Input::GetKeyDown(KeyCode::E) && IsPUBG()) SwapWeapons();
     static constexpr KeyCode kSlots[] = {KeyCode::Alpha1, KeyCode::Alpha2, KeyCode::Alpha3,
                                          KeyCode::Alpha4, KeyCode::Alpha5};
     for (int i = 0; i < 5; ++i)

@@ -81,13 +81,16 @@ public:
     // --- firing (PlayerController_Fire.cpp) ---
     static constexpr const char* kSafeZone = "Killer_Sphere";
     static constexpr float kZoneDamagePerStage = 1.5f;
-    // The zone's stage; the battle royale sets it while its zone shrinks.
-    static inline int s_KillerSphereStage = 0;
     // The grenade is thrown; any other weapon that shoots casts its rays.
     void Fire();
     void DoTrace(engine::Transform* fireFrom);
     void SpawnHitDecal(engine::Vector3 _hit, engine::Vector3 _normal);
     void KillingMeSoftly();
+    // --- battle-royale boxes (PlayerController_Box.cpp) ---
+    // Takes the offered weapon when none of its type is held, else offers the swap.
+    void CanTakeWeaponFromBox();
+    // The swap offer accepted: the held weapon of that type goes into the box.
+    void SwapWeapons();
     void OnTriggerEnter(engine::Collider* other) override;
     void OnTriggerExit(engine::Collider* other) override;
 
@@ -118,6 +121,10 @@ private:
     void ApplyZoom();
     void ScrollWeapon(int step);
     bool IsPUBG() const;
+    class ItemCreatorForPubg* BoxInTrigger() const;
+    // A player who starts the fight outside the zone is hurt as if he had just left it.
+    void CheckZoneOnSpawn();
+    bool m_ZoneChecked = false;
     bool IsGrounded() const;
     class WeaponBase* CurrentWeapon() const;
     void SendAll(const char* call);

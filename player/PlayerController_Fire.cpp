@@ -1,12 +1,14 @@
 // The player controller's shots and the battle royale's zone damage.
 #include <cmath>
 
-#include "core/ProcessReset.h"
+#include "match/GM_PUBG.h"
 #include "match/GameModeManager.h"
+#include "match/ItemCreatorForPubg.h"
 #include "platform/physics/physics.h"
 #include "player/HitCollider.h"
 #include "player/HitEffects.h"
 #include "player/NetPlayer.h"
+#include "player/PlayerCanvasController.h"
 #include "player/PlayerController.h"
 #include "player/PlayerHud.h"
 #include "player/WeaponBase.h"
@@ -25,7 +27,11 @@ GameMode* Mode() {
     return GameModeManager::CurrentGamemode();
 }
 
-const ProcessReset kReset([] { PlayerController::s_KillerSphereStage = 0; });
+// The map's battle-royale mode, current or not: its zone stage prices the zone's damage.
+GM_PUBG* Pubg() {
+    GameModeManager* m = GameModeManager::Instance;
+    return m ? static_cast<GM_PUBG*>(m->GetGamemode(GameType::PUBG)) : nullptr;
+}
 
 }  // namespace
 
@@ -103,24 +109,49 @@ void PlayerController::SpawnHitDecal(engine::Vector3 _hit, engine::Vector3 _norm
 }
 
 void PlayerController::OnTriggerEnter(engine::Collider* other) {
-    if (!other || !IsMine()) return;
-    if (other->gameObject().Name() == kSafeZone) CancelInvoke("KillingMeSoftly");
+    if (!other) return;
+    engine::GameObject& go = other->gameObject();
+    if (go.Tag() == ItemCreatorForPubg::kTag) {
+        auto* box = go.GetComponent<ItemCreatorForPubg>();
+        if (!box) return;
+        if (IsMine()) {
+            _WeaponBoxTriggerName = &go;
+            m_WeaponToTake = box->m_CurrentWeaponID;
+            if (m_WeaponToTake >= 0) CanTakeWeaponFromBox();
+        }
+        box->AddPlayer(m_Owner, true);
+        return;
+    }
+    if (IsMine() && go.Name() == kSafeZone) CancelInvoke("KillingMeSoftly");
 }
 
 void PlayerController::OnTriggerExit(engine::Collider* other) {
-    if (!other || !IsMine()) return;
-    if (other->gameObject().Name() == kSafeZone && !IsInvoking("KillingMeSoftly"))
+    if (!other) return;
+    engine::GameObject& go = other->gameObject();
+    const bool isBox = go.Tag() == ItemCreatorForPubg::kTag;
+    if (isBox)
+        if (auto* box = go.GetComponent<ItemCreatorForPubg>()) box->AddPlayer(m_Owner, false);
+    if (!IsMine()) return;
+    if (go.Name() == kSafeZone && !IsInvoking("KillingMeSoftly"))
         InvokeRepeating("KillingMeSoftly", 0, 1);
+    if (isBox) {
+        m_WeaponToTake = -1;
+        if (_WeaponBoxTriggerName == &go) _WeaponBoxTriggerName = nullptr;
+        if (auto* hud = dynamic_cast<PlayerCanvasController*>(m_PlayerCanvasController))
+            hud->ShowWeaponSwap(false, -1, -1);
+    }
 }
 
 void PlayerController::KillingMeSoftly() {
-    if (!m_Owner || !m_Owner->m_IsVisible || (Mode() && Mode()->IsRoundFinished())) {
+    GM_PUBG* pubg = Pubg();
+    if (!m_Owner || !m_Owner->m_IsVisible || (pubg && pubg->HasMatchFinished)) {
         CancelInvoke("KillingMeSoftly");
         return;
     }
     net::NetworkView* own = m_Owner->networkView();
     if (!own) return;
-    const float damage = static_cast<float>(s_KillerSphereStage) * kZoneDamagePerStage;
+    const int stage = pubg ? pubg->KillerSphereStage : 0;
+    const float damage = static_cast<float>(stage) * kZoneDamagePerStage;
     const int weapon = m_WeaponController ? m_WeaponController->m_CurrentWeaponID : 0;
     m_Owner->ApplyDamage(static_cast<int>(std::lround(damage * 100)), own->viewID(),
                          static_cast<uint8_t>(weapon), 0);

@@ -247,14 +247,17 @@ TEST_F(GameModes, TheCaptureTheFlagResetSendsBothFlagsHome) {
               (net::ValueList{net::Value(FlagProbe::drops[0].second)}));
 }
 
-TEST_F(GameModes, TheBattleRoyaleSlotSaysItIsNotBuilt) {
+TEST_F(GameModes, TheBattleRoyaleIsSelectedAndItsSetUpStampsTheRound) {
     Host("Rizaza", 4, 45, false, true);
     GameMode* mode = GameModeManager::CurrentGamemode();
     ASSERT_NE(mode, nullptr);
     EXPECT_EQ(mode->GetGamemodeType(), GameType::PUBG);
     EXPECT_TRUE(GameModeManager::Instance->m_IsPUBGMode);
+    EXPECT_FALSE(mode->HasRoundStarted());
     GameModeManager::Instance->InitiateSelectedGamemode();
-    EXPECT_TRUE(Log::Contains(LogLevel::Warning, "not built yet"));
+    EXPECT_TRUE(mode->HasRoundStarted());
+    EXPECT_FLOAT_EQ(GM_PUBG::TotalRoundTime, 45);
+    EXPECT_FALSE(mode->IsFightStarted());
     EXPECT_NE(mode->GetSpawnPoint(Team::None), nullptr);
 }
 

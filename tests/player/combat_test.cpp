@@ -7,6 +7,8 @@
 
 #include "core/DailyMission.h"
 #include "core/PropertyCounter.h"
+#include "match/GM_PUBG.h"
+#include "match/GameModeManager.h"
 #include "match/KillPickUp.h"
 #include "platform/physics/physics.h"
 #include "player/HitCollider.h"
@@ -25,6 +27,14 @@ using engine::Vector3;
 ValueList Damage(int amount, int attacker, int weapon = 0, int head = 0) {
     return {Value(int32_t(amount)), Value(int32_t(attacker)), Value(uint8_t(weapon)),
             Value(uint8_t(head))};
+}
+
+// The zone stage the map's battle-royale mode prices its damage with.
+void ZoneStage(int stage) {
+    ASSERT_NE(GameModeManager::Instance, nullptr);
+    auto* pubg = static_cast<GM_PUBG*>(GameModeManager::Instance->GetGamemode(GameType::PUBG));
+    ASSERT_NE(pubg, nullptr);
+    pubg->KillerSphereStage = stage;
 }
 
 net::ByteArray Ascii(const std::string& s) {
@@ -250,7 +260,7 @@ TEST_F(CombatTest, CreditComesOnlyFromAPlayerThisClientHitLatelyAndWhoReallyDied
 
 TEST_F(CombatTest, AZoneDeathCreditsNobodyButStillShowsInTheFeed) {
     Duel();
-    PlayerController::s_KillerSphereStage = 100;
+    ZoneStage(100);
     PC(me).KillingMeSoftly();
     EXPECT_FALSE(me->m_IsVisible);
     Settle();
@@ -571,7 +581,7 @@ TEST_F(ShotTest, WallsGetBulletHolesUnlessTaggedAndPlayersNever) {
 
 TEST_F(ShotTest, TheZoneCostsOnePointFiveAStageAtOnceAndEverySecondAndNeverTwice) {
     Duel();
-    PlayerController::s_KillerSphereStage = 2;
+    ZoneStage(2);
     auto* zone = engine::GameObject::Create(PlayerController::kSafeZone);
     auto* trigger = zone->AddComponent<engine::SphereCollider>();
     PC(me).OnTriggerExit(trigger);

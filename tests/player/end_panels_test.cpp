@@ -200,12 +200,16 @@ TEST_F(EndPanels, AZoneDeathShowsTheNoticeAndNoKillerAndARoundlessStampPaysNoTim
 }
 
 TEST_F(EndPanels, TheWinScreenShowsTheOwnCardPaysFourHundredForAnEmptyWinAndOnlyOnce) {
-    PlayerCanvasController& hud = Mine(kPUBG);
+    Mine(kPUBG);
     Others(1);
     Profile().m_PlayerName = "Ann";
     const int coins = InventoryController::CoinBalance;
     world.StepSeconds(301);
     Elapsed(300);
+    // The lobby is over: the fight made the own player anew, dropped from the air.
+    ASSERT_TRUE(StepUntil([&] { return (me = Own()) != nullptr && me->PC; }));
+    Step(3);
+    PlayerCanvasController& hud = HudOf(me);
     hud.ShowPUBGWinPanel();
     EXPECT_TRUE(hud.IsWinPanelShown());
     EXPECT_TRUE(UI().WonPUBGPanel->ActiveSelf());
