@@ -7,6 +7,7 @@
 #include "core/InventoryController.h"
 #include "core/ItemContainer.h"
 #include "core/SoundManager.h"
+#include "match/GM_PUBG.h"
 #include "match/GameMode.h"
 #include "match/GameModeManager.h"
 #include "match/GameType.h"
@@ -170,11 +171,20 @@ void PlayerCanvasController::Init(PlayerController* pc) {
     if (ModeType() == GameType::PUBG) {
         m_OldSelectedButton = SlotButton(2);
         Show(ui.m_ChatButton, false);
+        GM_PUBG* pubg = BattleRoyale();
         if (m_MapDawer) {
-            m_MapDawer->Init(me, nullptr, ManageMap::ForCurrentScene());
+            GameObject* zone = pubg ? pubg->m_Sphere : nullptr;
+            m_MapDawer->Init(me, zone ? &zone->transform() : nullptr,
+                             pubg && pubg->m_MiniMapManager ? pubg->m_MiniMapManager
+                                                            : ManageMap::ForCurrentScene());
             Show(m_MapDawer->mapUI, false);
         }
         Show(ui.m_MapButton, true);
+        if (pubg && pubg->HasMatchStarted && PC) {
+            // Made during the fight: this player drops from the air.
+            PC->m_IsAirDrop = true;
+            PC->m_Gravity = PlayerController::kAirDropGravity;
+        }
     } else if (m_MapDawer) {
         // Outside the battle royale the map stays in its corner with the team mates.
         m_MapDawer->Init(me, nullptr, ManageMap::ForCurrentScene());
@@ -228,7 +238,9 @@ void PlayerCanvasController::SetTouchInput() {
 void PlayerCanvasController::Update() {
     GameMode* mode = Mode();
     if (!mode) return;
-    if (!mode->IsRoundFinished()) CalculateGameStats();
+    // In the battle royale only while its match runs and the own player is in it.
+    if (!mode->IsRoundFinished() && (ModeType() != GameType::PUBG || ShowsBattleRoyaleStats()))
+        CalculateGameStats();
     if (m_ShowLeaderboard && m_UI->m_LeaderboardPanel) {
         const GameType t = ModeType();
         const int child =
@@ -257,6 +269,8 @@ void PlayerCanvasController::CalculateGameStats() {
             t->text = std::to_string(read(RoomProperty::RedScore).value_or(0));
         if (ui::Text* t = ChildText(panel, 1))
             t->text = std::to_string(read(RoomProperty::BlueScore).value_or(0));
+    } else if (type == GameType::PUBG) {
+        // Its kill text, with the rest below.
     } else if (ui::Text* t = ChildText(panel, 2)) {
         t->text = std::to_string(own ? own->KillCount() : 0);
     }
@@ -273,8 +287,8 @@ void PlayerCanvasController::CalculateGameStats() {
     if (ui.m_ArmorText)
         ui.m_ArmorText->text = std::to_string(std::max(0, static_cast<int>(std::ceil(armor))));
     if (type == GameType::PUBG) {
-        if (ui::Text* t = ChildText(panel, 4))
-            t->text = "Players " + std::to_string(room ? room->PlayerCount() : 0) + "/16";
+        CalculatePUBGStats(panel, passed);
+        return;
     }
     if (ui::Text* t = ChildText(panel, 3)) t->text = GameProps::GetTimeLeftString(passed);
 }

@@ -13,6 +13,7 @@
 #include "rewards/MatchReward.h"
 
 class DrawMap;
+class GM_PUBG;
 namespace ui {
 class Text;
 }
@@ -130,6 +131,8 @@ public:
     void ShowZoneTime(ui::Text* text, float r);
     static constexpr engine::Color kZoneSoon{1, 0.92f, 0.016f, 1};
     static constexpr engine::Color kZoneNow{1, 0, 0, 1};
+    // From this zone stage on the zone no longer moves and its clock hides.
+    static constexpr int kLastZoneStage = 9;
     void CheckTeamSwitch();
 
     // The weapon id a slot's button holds, -1 when empty or not a number.
@@ -163,4 +166,7 @@ private:
     void PayResult(engine::GameObject* panel, int kills);
     void EndSounds(bool won);
     int BattleRoyaleStartCount() const;
+    static GM_PUBG* BattleRoyale();
+    bool ShowsBattleRoyaleStats() const;
+    void CalculatePUBGStats(engine::GameObject* panel, float passed);
 };

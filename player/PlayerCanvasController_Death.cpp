@@ -7,6 +7,7 @@
 #include "core/ItemContainer.h"
 #include "core/SoundManager.h"
 #include "core/UsersController.h"
+#include "match/GM_PUBG.h"
 #include "match/GameModeManager.h"
 #include "match/RoomProperty.h"
 #include "platform/net/network.h"
@@ -254,7 +255,6 @@ void PlayerCanvasController::EndSounds(bool won) {
 }
 
 int PlayerCanvasController::BattleRoyaleStartCount() const {
-    // The room's count until the mode keeps its own from the start of the fight.
-    const net::Room* room = net::Network::InRoom() ? net::Network::CurrentRoom() : nullptr;
-    return room ? room->PlayerCount() : 0;
+    const GM_PUBG* pubg = BattleRoyale();
+    return pubg ? pubg->PlayerCountOnMatchStart : 0;
 }

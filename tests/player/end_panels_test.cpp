@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "core/InventoryController.h"
+#include "match/GM_PUBG.h"
 #include "match/RoomProperty.h"
 #include "platform/ui/graphic.h"
 #include "player/PlayerMessage.h"
@@ -24,27 +25,41 @@ protected:
         InventoryController::m_BoosterMP = 0;
     }
     PlayerCanvasController& Mine(int mode) {
-        if (mode == kPUBG) {
-            // The battle royale's lobby makes the own player by itself.
-            Host("Arena", mode);
-            EXPECT_TRUE(StepUntil([&] { return (me = Own()) != nullptr; }, 120));
-        } else {
-            me = Play(mode, Team::None);
-        }
+        me = Play(mode, Team::None);
         EXPECT_NE(me, nullptr);
         Step(10);
         return HudOf(me);
     }
     static NetPlayer* Own() {
         for (NetPlayer* p : engine::Object::FindObjectsOfType<NetPlayer>())
-            if (p->networkView() && p->networkView()->IsMine()) return p;
+            if (p->networkView() && p->networkView()->IsMine() && p->PC) return p;
         return nullptr;
+    }
+    static GM_PUBG* Mode() {
+        return static_cast<GM_PUBG*>(GameModeManager::Instance->GetGamemode(GameType::PUBG));
+    }
+    // The battle royale on its map with the players of `others` peers, its fight started:
+    // the own player is made again for the fight.
+    PlayerCanvasController& Fight(int others) {
+        Host("Rizaza", kPUBG, 45, false, true);
+        EXPECT_TRUE(StepUntil([] { return Own() != nullptr; }, 120));
+        NetPlayer* lobbyPlayer = Own();
+        Others(others);
+        float passed = 0;
+        Mode()->HasLobbyTimePassed(passed);
+        world.StepSeconds(45.1f - passed);
+        EXPECT_TRUE(Mode()->HasMatchStarted);
+        EXPECT_TRUE(StepUntil([&] { return Own() && Own() != lobbyPlayer; }, 30));
+        me = Own();
+        world.StepSeconds(5.5f);  // the mode lists the fighters five seconds in
+        return HudOf(me);
     }
     // Peers whose players are shown on this client.
     void Others(int n) {
         for (int i = 0; i < n; ++i) {
             net::ScriptedPeer& p = PeerJoin("P" + std::to_string(i));
-            EXPECT_NE(PeerPlayer(p, {5.0f + 3 * i, 1, 0}), nullptr);
+            others.push_back(PeerPlayer(p, {5.0f + 3 * i, 1, 0}));
+            EXPECT_NE(others.back(), nullptr);
         }
     }
     static std::string TextOf(GameObject* go) {
@@ -70,6 +85,7 @@ protected:
     UIContainer& UI() { return *HudOf(me).m_UI; }
 
     NetPlayer* me = nullptr;
+    std::vector<NetPlayer*> others;
 };
 
 // --- death screen -----------------------------------------------------------------------------
@@ -132,19 +148,18 @@ TEST_F(EndPanels, TheRespawnCountsFiveToOneAndEveryLaterCountdownStartsAtFiveAga
 // --- battle royale ---------------------------------------------------------------------------
 
 TEST_F(EndPanels, ABattleRoyaleDeathShowsThePlaceAndPaysItsRewardOnce) {
-    PlayerCanvasController& hud = Mine(kPUBG);
-    Others(2);
-    world.StepSeconds(121);
+    PlayerCanvasController& hud = Fight(2);
     Profile().m_WeeklyPoints = 9;  // not posted yet
-    me->SetPointCount(40);
+    me->SetPointCount(120);
     me->SetKillCount(2);
-    ASSERT_TRUE(StepUntil([&] { return me->PointCount() == 40 && me->KillCount() == 2; }));
+    ASSERT_TRUE(StepUntil([&] { return me->PointCount() == 120 && me->KillCount() == 2; }));
     const int coins = InventoryController::CoinBalance, gems = InventoryController::GemBalance,
               xp = InventoryController::XPBalance;
-    me->m_IsVisible = false;
-    Elapsed(120.5);
-    hud.ShowDieMenu("P0", 3, "5", 1, 0, 5, false);
-    // Third of three: 40 + 100 / 3 + 120 = 193 points.
+    Elapsed(40.5);
+    me->ApplyDamage(20000, ViewOf(others[0]), 3, 0);
+    Step(2);
+    ASSERT_TRUE(hud.IsDeathPanelShown());
+    // Third of three: 120 + 100 / 3 + 40 (40.5 to even) = 193 points.
     GameObject* block = Block(UI().m_KillPanel);
     EXPECT_TRUE(block->ActiveSelf());
     EXPECT_EQ(TextOf(Part(block, 1)), "Rank #3/3");
@@ -178,12 +193,12 @@ TEST_F(EndPanels, ABattleRoyaleDeathShowsThePlaceAndPaysItsRewardOnce) {
 }
 
 TEST_F(EndPanels, AZoneDeathShowsTheNoticeAndNoKillerAndARoundlessStampPaysNoTime) {
-    PlayerCanvasController& hud = Mine(kPUBG);
-    Others(9);
-    me->m_IsVisible = false;
+    PlayerCanvasController& hud = Fight(9);
     Game().SetRoomProperties({{RoomProperty::StartTime, net::Value(-1.0)}});
-    world.StepSeconds(30);
-    hud.ShowDieMenu("", 0, "0", 0, 0, 0, true);
+    Step(2);
+    me->ApplyDamage(20000, ViewOf(me), 0, 0);  // the zone's damage comes in the own name
+    Step(2);
+    ASSERT_TRUE(hud.IsDeathPanelShown());
     GameObject* block = Block(UI().m_KillPanel);
     EXPECT_TRUE(Part(block, 7)->ActiveInHierarchy());
     for (GameObject* go : {&UI().m_KillerName->gameObject(), &UI().m_KillerWeaponName->gameObject(),
@@ -195,41 +210,43 @@ TEST_F(EndPanels, AZoneDeathShowsTheNoticeAndNoKillerAndARoundlessStampPaysNoTim
     EXPECT_EQ(TextOf(Part(block, 1)), "Rank #10/10");
     EXPECT_EQ(TextOf(Part(block, 4)), "0x");
     EXPECT_EQ(TextOf(Part(block, 5)), "2x");
+    EXPECT_EQ(TextOf(Part(block, 6)), "0x") << "the zone credits nobody";
     ASSERT_EQ(Panels("KillPanel"), 1);
     EXPECT_EQ(Of("panel")[0]["xp"], 2);
 }
 
-TEST_F(EndPanels, TheWinScreenShowsTheOwnCardPaysFourHundredForAnEmptyWinAndOnlyOnce) {
-    Mine(kPUBG);
-    Others(1);
+TEST_F(EndPanels, TheWinScreenShowsTheOwnCardPaysOnceAndALateGrenadePaysNoDeath) {
     Profile().m_PlayerName = "Ann";
+    PlayerCanvasController& hud = Fight(1);
     const int coins = InventoryController::CoinBalance;
-    world.StepSeconds(301);
-    Elapsed(300);
-    // The lobby is over: the fight made the own player anew, dropped from the air.
-    ASSERT_TRUE(StepUntil([&] { return (me = Own()) != nullptr && me->PC; }));
-    Step(3);
-    PlayerCanvasController& hud = HudOf(me);
-    hud.ShowPUBGWinPanel();
-    EXPECT_TRUE(hud.IsWinPanelShown());
+    Elapsed(40);
+    ASSERT_EQ(Mode()->m_AlivePlayers, 2);
+    // The other player falls: this one is the last left.
+    net::ScriptedPeer& p0 = *peers.back();
+    NetPlayer* other = others[0];
+    Send(p0, ViewOf(other), "OnHealthChanged",
+         {Value(int32_t(ViewOf(other))), Value(uint8_t(0)), Value(uint8_t(0))});
+    ASSERT_TRUE(StepUntil([&] { return hud.IsWinPanelShown(); }, 30));
     EXPECT_TRUE(UI().WonPUBGPanel->ActiveSelf());
+    EXPECT_FALSE(UI().m_PlayerUI->ActiveSelf());
     EXPECT_EQ(UI().m_PUBGWInnerName->text, "Ann");
     EXPECT_EQ(UI().m_PUBGWInnerKD->text, "0/0");
     const auto& flags = ItemContainer::m_Instance->GetFlag();
     ASSERT_GT(flags.size(), 17u);
     EXPECT_EQ(UI().m_PUBGWInnerFlag->texture, flags[17]);
+    // 0 points + 40 seconds + 100 for the win.
     GameObject* block = Block(UI().WonPUBGPanel);
     EXPECT_EQ(TextOf(Part(block, 1)), "Rank #1/2");
-    EXPECT_EQ(TextOf(Part(block, 4)), "16x");  // 400 / 25
-    EXPECT_EQ(TextOf(Part(block, 5)), "80x");
+    EXPECT_EQ(TextOf(Part(block, 4)), "5x");  // 140 / 25
+    EXPECT_EQ(TextOf(Part(block, 5)), "28x");
     EXPECT_FALSE(Part(block, 7)->ActiveSelf());
-    EXPECT_EQ(InventoryController::CoinBalance, coins + 16);
-    // A grenade thrown by the last loser lands after the win: no death screen, no pay.
-    me->ApplyDamage(20000, ViewOf(me), 0, 0);
+    EXPECT_EQ(InventoryController::CoinBalance, coins + 5);
+    // The last loser's grenade lands after the win: no death screen, no second pay.
+    me->ApplyDamage(20000, ViewOf(other), 8, 0);
     Step(3);
-    hud.ShowPUBGWinPanel();
+    EXPECT_FALSE(me->m_IsVisible);
     EXPECT_FALSE(hud.IsDeathPanelShown());
-    EXPECT_EQ(InventoryController::CoinBalance, coins + 16);
+    EXPECT_EQ(InventoryController::CoinBalance, coins + 5);
     EXPECT_EQ(Panels("WonPUBGPanel"), 1);
     EXPECT_EQ(Panels("KillPanel"), 0);
     EXPECT_EQ(Of("reward").size(), 1u);

@@ -6,8 +6,11 @@
 
 #include <cstdlib>
 
+#include "match/GM_PUBG.h"
+#include "match/GameModeManager.h"
 #include "match/RoomProperty.h"
 #include "platform/render/backend.h"
+#include "player/DrawMap.h"
 #include "player/PlayerMessenger.h"
 #include "player/UIContainer.h"
 #include "tests/player/player_fixture.h"
@@ -62,18 +65,28 @@ protected:
                     .GetChild(panel->transform().ChildCount() - 1 - fromEnd)
                     ->gameObject();
     }
-    NetPlayer* OwnBattleRoyale() {
-        Host("Arena", kPUBG);
-        NetPlayer* own = nullptr;
-        EXPECT_TRUE(StepUntil(
-            [&] {
-                for (NetPlayer* p : engine::Object::FindObjectsOfType<NetPlayer>())
-                    if (p->networkView() && p->networkView()->IsMine()) own = p;
-                return own != nullptr;
-            },
-            120));
-        return own;
+    static NetPlayer* Own() {
+        for (NetPlayer* p : engine::Object::FindObjectsOfType<NetPlayer>())
+            if (p->networkView() && p->networkView()->IsMine() && p->PC) return p;
+        return nullptr;
     }
+    // The battle royale on its map with Bob's player, its fight started.
+    NetPlayer* Fight() {
+        Host("Rizaza", kPUBG, 45, false, true);
+        EXPECT_TRUE(StepUntil([] { return Own() != nullptr; }, 120));
+        NetPlayer* lobbyPlayer = Own();
+        net::ScriptedPeer& bob = PeerJoin("Bob");
+        other = PeerPlayer(bob, {0, 1, 6});
+        EXPECT_NE(other, nullptr);
+        auto* mode = static_cast<GM_PUBG*>(GameModeManager::Instance->GetGamemode(GameType::PUBG));
+        float passed = 0;
+        mode->HasLobbyTimePassed(passed);
+        world.StepSeconds(45.1f - passed);
+        EXPECT_TRUE(StepUntil([&] { return Own() && Own() != lobbyPlayer; }, 30));
+        world.StepSeconds(5.5f);
+        return Own();
+    }
+    NetPlayer* other = nullptr;
     render::Backend* backend = nullptr;
 };
 
@@ -103,15 +116,34 @@ TEST_P(EndPanelsWindow, TheDeathScreenShowsTheKillerAndCountsDown) {
     EXPECT_GT(button[0], button[2] + 100);
 }
 
-TEST_P(EndPanelsWindow, TheBattleRoyaleScreensShowTheirResults) {
-    NetPlayer* me = OwnBattleRoyale();
+TEST_P(EndPanelsWindow, TheBattleRoyaleHudShowsTheZoneClockAndTheMapItsZone) {
+    NetPlayer* me = Fight();
     ASSERT_NE(me, nullptr);
-    net::ScriptedPeer& bob = PeerJoin("Bob");
-    NetPlayer* other = PeerPlayer(bob, {0, 1, 6});
-    ASSERT_NE(other, nullptr);
-    world.StepSeconds(130);
-    Game().SetRoomProperties({{RoomProperty::StartTime, net::Value(net::Network::Time() - 120.5)}});
-    me->SetPointCount(40);
+    auto* mode = static_cast<GM_PUBG*>(GameModeManager::Instance->GetGamemode(GameType::PUBG));
+    PlayerCanvasController& hud = HudOf(me);
+    world.StepSeconds(47);  // seven seconds to the zone's first stage
+    hud.ShowMap();
+    hud.PlayUISphereResize(0);
+    world.StepSeconds(0.5f);
+    const render::Image img = Shot("br_hud");
+    UIContainer& ui = *hud.m_UI;
+    engine::GameObject* clock = &ui.m_PUBGInGameMenu->transform().GetChild(3)->gameObject();
+    EXPECT_EQ(clock->GetComponent<ui::Text>()->color, PlayerCanvasController::kZoneSoon);
+    DrawMap& map = *hud.m_MapDawer;
+    ASSERT_TRUE(map.IsShown());
+    engine::GameObject* zone = map.m_MapObjects[DrawMap::kZoneIcon];
+    ASSERT_TRUE(zone->ActiveInHierarchy());
+    EXPECT_EQ(map.mapElements[DrawMap::kZoneIcon].target.Get(), mode->m_Sphere);
+    // The zone's rim is drawn in white strokes on the map.
+    const auto rim = At(img, &zone->transform().GetChild(9)->gameObject());
+    EXPECT_GT(rim[0] + rim[1] + rim[2], 600);
+}
+
+TEST_P(EndPanelsWindow, TheBattleRoyaleScreensShowTheirResults) {
+    NetPlayer* me = Fight();
+    ASSERT_NE(me, nullptr);
+    Game().SetRoomProperties({{RoomProperty::StartTime, net::Value(net::Network::Time() - 40.5)}});
+    me->SetPointCount(120);
     Step(5);
     PlayerCanvasController& hud = HudOf(me);
     UIContainer& ui = *hud.m_UI;
@@ -136,8 +168,8 @@ TEST_P(EndPanelsWindow, TheBattleRoyaleScreensShowTheirResults) {
     img = Shot("br_win");
     ASSERT_TRUE(ui.WonPUBGPanel->ActiveInHierarchy());
     testlayout::ExpectReadable(*ui.WonPUBGPanel);
-    const auto title = At(img, &ui.WonPUBGPanel->transform().GetChild(0)->gameObject());
-    EXPECT_GT(title[0] + title[1] + title[2], 60);
+    EXPECT_TRUE(Apart(&ui.WonPUBGPanel->transform().GetChild(0)->gameObject(),
+                      &ui.m_PlayerMessenger->gameObject()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, EndPanelsWindow,
