@@ -9,9 +9,13 @@
 #include "core/SceneName.h"
 #include "core/TextParse.h"
 #include "core/UsersController.h"
+#include "menus/GearSwitcher.h"
+#include "platform/anim/animator.h"
+#include "platform/audio/audio_source.h"
 #include "platform/engine/engine.h"
 #include "platform/http/fake_server.h"
 #include "platform/store/prefs.h"
+#include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
 #include "rewards/IAP.h"
@@ -371,6 +375,90 @@ TEST_F(LootTest, TheFreeBoxClearsItsOfferAtTheOpeningAndLeavesNoFlagBehind) {
     world.StepSeconds(0.6f);
     ASSERT_TRUE(Press("TapLoot:0"));
     EXPECT_FALSE(LootController::m_Instance->m_HasStartOpening);
+}
+
+}  // namespace
+
+namespace {
+
+anim::Animator* BoxAnimator(LootController* loot, int r) {
+    return loot->m_BoxModels[r]
+        ->transform()
+        .GetChild(0)
+        ->gameObject()
+        .GetComponent<anim::Animator>();
+}
+
+TEST_F(LootTest, TheBoxDropsRattlesAndBurstsOpenWithItsSoundsFromWhereItStands) {
+    for (bool sfx : {true, false}) {
+        SCOPED_TRACE(sfx);
+        IC::m_PlayerData->m_IsSFX = sfx;
+        IC::m_LootToOpen = 2;
+        IC::m_LegendaryBox = IC::m_LegendaryKey = 1;
+        audio::PlayLog::Clear();
+        OpenScene();
+        world.StepSeconds(0.6f);
+        ASSERT_TRUE(loot->m_BoxModels[2]->ActiveSelf());
+        EXPECT_FALSE(loot->m_BoxModels[0]->ActiveSelf());
+        EXPECT_TRUE(BoxAnimator(loot, 2)->IsInState("DropDown"));
+        world.StepSeconds(0.8f);
+        EXPECT_TRUE(BoxAnimator(loot, 2)->IsInState("Shake"));
+        ASSERT_TRUE(Press("TapLoot:2"));
+        EXPECT_TRUE(BoxAnimator(loot, 2)->IsInState("Open"));
+        world.StepSeconds(0.6f);
+        const int played = sfx ? 1 : 0;
+        for (const char* clip : {"BoxDrop", "BoxWait", "BoxUnlock", "BoxOpen", "BoxBurst"})
+            EXPECT_EQ(audio::PlayLog::CountPlays(clip), played) << clip;
+        for (const audio::PlayRecord& r : audio::PlayLog::Records())
+            if (r.kind != audio::PlayRecord::Kind::Stop && r.clip.rfind("Box", 0) == 0) {
+                EXPECT_EQ(r.emitter.spatialBlend, 1) << r.clip;
+                EXPECT_NEAR(r.emitter.position.y, 0.5f, 1e-4) << r.clip;
+            }
+        // The rattle stops as the box opens.
+        EXPECT_FALSE(loot->m_BoxSounds[2].m_AudioSource[4]->IsPlaying());
+        // The cards take the place of the box.
+        world.StepSeconds(1.0f);
+        EXPECT_FALSE(loot->m_BoxModels[2]->ActiveSelf());
+        EXPECT_TRUE(loot->m_Preview->ActiveSelf());
+        EXPECT_TRUE(loot->m_Cards[0]->ActiveSelf());
+        EXPECT_FALSE(loot->m_Cards[2]->ActiveSelf());  // one after another
+        world.StepSeconds(1.5f);
+        EXPECT_TRUE(loot->m_Cards[2]->ActiveSelf());
+        EXPECT_EQ(audio::PlayLog::CountPlays("CardShow"), sfx ? 3 : 0);
+    }
+}
+
+TEST_F(LootTest, ATurnedCardShowsItsFaceInItsRarityColourAndTheFigureWearsItsItem) {
+    // Only the body gear (loot index 3) can be drawn.
+    for (Skin& s : IC::m_Skins) s.m_LootWeight = 0;
+    IC::m_HeadGears[0].m_LootWeight = IC::m_FootGears[0].m_LootWeight = 0;
+    IC::m_BodyGears[0].m_Type = LootType::Epic;
+    IC::m_LootToOpen = 0;
+    IC::m_CommonBox = IC::m_CommonKey = 1;
+    OpenScene();
+    world.StepSeconds(0.6f);
+    ASSERT_TRUE(Press("TapLoot:0"));
+    world.StepSeconds(1.5f);
+    engine::GameObject* card = loot->m_Cards[0].Get();
+    const auto child = [card](int i) { return &card->transform().GetChild(i)->gameObject(); };
+    EXPECT_FALSE(child(0)->ActiveSelf());  // the face is down
+    EXPECT_TRUE(child(2)->ActiveSelf());
+    ASSERT_TRUE(Press("TapCard:0"));
+    world.StepSeconds(0.5f);
+    const engine::Color epic = loot->m_ItemNameColorByType[1];
+    const engine::Color shown = card->GetComponent<ui::Image>()->color;
+    EXPECT_NEAR(shown.r, epic.r, 1e-3);
+    EXPECT_NEAR(shown.g, epic.g, 1e-3);
+    EXPECT_NEAR(shown.b, epic.b, 1e-3);
+    EXPECT_NEAR(card->transform().LocalScale().x, 1, 1e-3);
+    EXPECT_TRUE(child(0)->ActiveSelf());
+    EXPECT_EQ(child(0)->GetComponent<ui::Text>()->text, "Gear");
+    EXPECT_EQ(child(1)->GetComponent<ui::Text>()->text, "Epic");
+    EXPECT_FALSE(child(2)->ActiveSelf());
+    EXPECT_FALSE(child(5)->ActiveSelf());  // turned once, its button gone
+    GearSwitcher* gear = loot->m_PreviewGear.Get();
+    ASSERT_NE(gear, nullptr);
+    EXPECT_TRUE(gear->m_Body->transform().GetChild(0)->gameObject().ActiveSelf());
 }
 
 }  // namespace
