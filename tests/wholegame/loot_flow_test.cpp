@@ -2,6 +2,7 @@
 // and every card turned; the cards kept across start-ups and on gamehost, also when the
 // game is killed between the box being used and the cards being credited.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -199,8 +200,11 @@ namespace {
 // rattling, bursting open, and the turned cards beside the figure wearing what they hold.
 TEST_F(LootFlow, TheOpeningIsShotAtBothSizes) {
     const char* env = std::getenv("LOOT_SHOTS");
+    // A folder of this process's own: other checkouts may run the same test meanwhile.
     const std::string dir =
-        env ? std::string(env) : (std::filesystem::temp_directory_path() / "loot_shots").string();
+        env ? std::string(env)
+            : (std::filesystem::temp_directory_path() / ("loot_shots-" + std::to_string(getpid())))
+                  .string();
     std::filesystem::create_directories(dir);
     const char* const sizes[] = {"1280x720", "1920x1080"};
     const char* const moments[] = {"page", "box", "open", "cards"};

@@ -1,6 +1,7 @@
 // The shop on real processes: a purchase kept across start-ups and on gamehost, the way to
 // the loot scene, and screenshots of the weapon and gear tabs under a display.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -151,8 +152,11 @@ TEST_F(ShopFlow, TheWeaponAndGearTabsAreShotAtBothSizes) {
         {"shop_gear_1280x720", "1280x720", "press ChangeTab:1\npress ChangeGearsClass:1\n"},
         {"shop_gear_1920x1080", "1920x1080", "press ChangeTab:1\n"},
     };
+    // A folder of this process's own: other checkouts may run the same test meanwhile.
     const std::string dir =
-        env ? std::string(env) : (std::filesystem::temp_directory_path() / "shop_shots").string();
+        env ? std::string(env)
+            : (std::filesystem::temp_directory_path() / ("shop_shots-" + std::to_string(getpid())))
+                  .string();
     std::filesystem::create_directories(dir);
     std::vector<int> viewers;
     std::vector<std::string> files;
