@@ -129,13 +129,25 @@ std::string GameProps::m_BuyLootLink() {
 }
 
 bool GameProps::IsStoreId(std::string_view id) {
-    if (id.empty()) return false;
+    // The package-id form: two or more dot-separated names, each a letter, then letters,
+    // digits or underscores.
+    int names = 0;
+    bool atStart = true;
     for (char c : id) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                        (c >= '0' && c <= '9') || c == '.' || c == '_';
-        if (!ok) return false;
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        const bool digit = c >= '0' && c <= '9';
+        if (c == '.') {
+            if (atStart) return false;
+            atStart = true;
+        } else if (atStart) {
+            if (!letter) return false;
+            atStart = false;
+            ++names;
+        } else if (!letter && !digit && c != '_') {
+            return false;
+        }
     }
-    return true;
+    return !atStart && names >= 2;
 }
 
 std::string GameProps::GetLinkToPromoGame() {

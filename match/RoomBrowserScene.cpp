@@ -15,6 +15,7 @@
 #include "platform/ui/input_field.h"
 #include "platform/ui/scroll_rect.h"
 #include "platform/ui/selectable.h"
+#include "rewards/VideoRewardDialog.h"
 
 namespace {
 
@@ -306,6 +307,12 @@ void BuildRoomBrowserScene() {
     rc->m_CreateRoomPanel = BuildCustomPanel(canvas, *rc);
     rc->m_ServerListPanel = BuildRoomList(canvas, *rc);
     rc->m_InfoPanelForPUBG = BuildNotice(canvas, *rc);
+
+    rewards::BuildVideoRewardDialog(MakeCanvas("VideoCanvas", 20));
+    RoomController::m_ShowGetBackVideo = [] {
+        if (VideoRewardController* d = VideoRewardController::m_Instance)
+            d->ShowDialog(false, EVideoAdZones::getBack);
+    };
 
     // Above everything and taking every press while a room is being joined.
     GameObject* loadingCanvas = MakeCanvas("LoadingCanvas", 100);

@@ -20,7 +20,10 @@
 #include "platform/net/network.h"
 #include "platform/script/events.h"
 #include "platform/store/prefs.h"
+#include "rewards/AdsManager.h"
+#include "rewards/HouseAdsController.h"
 #include "rewards/MissionsController.h"
+#include "rewards/VideoRewardController.h"
 
 namespace {
 
@@ -134,9 +137,22 @@ void MainMenuController::Start() {
     CheckForKVDInfo();
     SetActive(m_MonthlyTournamentButton, InventoryController::m_IsMonthlyTouramentOn);
     SetActive(m_OfferWallPanel, true);
+    if (AdsManager* ads = AdsManager::m_Instance) {
+        ads->CheckOfferWallStatus();
+        // Credits of an earlier visit or run that were never claimed.
+        if (ads->m_RewardAmountFromOfferWall > 0)
+            if (VideoRewardController* dialog = VideoRewardController::m_Instance)
+                dialog->AddCreditsFromOffer(ads->m_RewardAmountFromOfferWall);
+    }
+    ShowHouseAds();
     ShowFlag();
     ShowEquippedWeapons();
     GameProps::m_LastMapName = engine::SceneManager::ActiveSceneName();
+}
+
+void MainMenuController::ShowHouseAds() {
+    if (!InventoryController::m_IsAndroidHouseAdsOn) return;
+    if (HouseAdsController* house = m_HouseAdsPanel.Get()) house->ShowAd();
 }
 
 void MainMenuController::Update() {
@@ -291,7 +307,11 @@ void MainMenuController::SkipMission() {
     SetActive(m_SkipMissionPanel, false);
     const int slot = m_SkipMissionSlot;
     m_SkipMissionSlot = -1;
-    if (slot >= 0) MissionsController::Instance()->SkipMission(slot);
+    // The skip is the skip video's reward; the slot travels with the request.
+    MissionsController::Instance();
+    if (slot >= 0)
+        if (VideoRewardController* dialog = VideoRewardController::m_Instance)
+            dialog->ShowDialog(EVideoAdZones::skipMission, slot);
 }
 
 void MainMenuController::ShowAchievements() {
@@ -304,7 +324,7 @@ void MainMenuController::ShowLeaderBoard() {
 }
 
 void MainMenuController::OpenOfferWall() {
-    engine::Log::Info("The offer wall is not available on this device");
+    if (AdsManager* ads = AdsManager::m_Instance) ads->OpenOfferWall();
 }
 
 void MainMenuController::InitFB() {

@@ -18,6 +18,7 @@
 class CreateScrollList;
 class PrizeController;
 class SettingsPanel;
+class HouseAdsController;
 
 class MainMenuController : public engine::Component {
 public:
@@ -49,6 +50,7 @@ public:
     ObjectRef m_LoadingPanel;
     ObjectRef m_UserIsOnline;
     ObjectRef m_SkipMissionPanel;
+    engine::Ref<HouseAdsController> m_HouseAdsPanel;
     engine::Ref<PrizeController> m_MonthlyPrizeController;
     engine::Ref<PrizeController> m_WeeklyPrizeController;
     engine::Ref<CreateScrollList> m_MonthlyLeaderboardList;
@@ -106,6 +108,8 @@ public:
 
     // Operator's notice and the one-time text.
     void CheckForKVDInfo();
+    // The house ad, when the downloaded switch has it on.
+    void ShowHouseAds();
     void CloseKVDInfo();
     void ShowCustomInfo(const std::string& _Info);
 

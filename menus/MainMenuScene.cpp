@@ -17,15 +17,18 @@
 #include "menus/MonthlyPlayerRow.h"
 #include "platform/anim/animator.h"
 #include "platform/engine/engine.h"
+#include "platform/services/video_player.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/scroll_rect.h"
 #include "rewards/DailyQuestsPanel.h"
 #include "rewards/FreeCoinButtons.h"
+#include "rewards/HouseAdsController.h"
 #include "rewards/LevelBadge.h"
 #include "rewards/LootInfo.h"
 #include "rewards/LootScene.h"
 #include "rewards/PrizePanel.h"
+#include "rewards/VideoRewardDialog.h"
 #include "rewards/WheelOfFortunePanel.h"
 
 namespace menus {
@@ -361,6 +364,30 @@ void Panels(GameObject* canvas, Ref<Menu> ref, Menu& menu) {
     settings->gameObject().SetActive(false);
 }
 
+// The promoted game's video over a shade, its store button and a close button.
+HouseAdsController* BuildHouseAd(GameObject* canvas) {
+    GameObject* root = UiObject("HouseAds", canvas);
+    Rect(root).anchorMin = {0, 0};
+    Rect(root).anchorMax = {1, 1};
+    Rect(root).sizeDelta = {0, 0};
+    auto* house = root->AddComponent<HouseAdsController>();
+    auto* player = root->AddComponent<services::VideoPlayer>();
+    player->SetClip("promo");
+    house->m_VideoPlayer = player;
+    GameObject* panel = Panel("HouseAdsPanel", root, kDim);
+    GameObject* window = Box("Window", panel, {0, 0}, {900, 600});
+    window->AddComponent<ui::Image>()->color = kWindow;
+    GameObject* screen = Box("Video", window, {0, 40}, {840, 440});
+    house->m_RawImage = screen->AddComponent<ui::RawImage>();
+    Ref<HouseAdsController> ref(house);
+    MakeButton("OpenLink", window, "GET IT", {-130, -245}, {240, 70}, [ref] {
+        if (HouseAdsController* h = ref.Get()) h->OpenLink();
+    });
+    MakeButton("CloseHouseAds", window, "CLOSE", {130, -245}, {240, 70}, Hide(panel), kLight);
+    panel->SetActive(false);
+    return house;
+}
+
 }  // namespace
 
 void BuildMainMenuScene() {
@@ -408,6 +435,9 @@ void BuildMainMenuScene() {
             s->Init();
         }
     });
+
+    menu->m_HouseAdsPanel = BuildHouseAd(MakeCanvas("HouseAdCanvas", 15));
+    rewards::BuildVideoRewardDialog(MakeCanvas("VideoCanvas", 20));
 
     GameObject* waitingCanvas = MakeCanvas("WaitingCanvas", 90);
     GameObject* waiting = Panel("Waiting", waitingCanvas, kDim);

@@ -16,6 +16,7 @@
 #include "platform/script/events.h"
 #include "platform/services/analytics.h"
 #include "player/WeaponCatalogue.h"
+#include "rewards/AdsManager.h"
 
 namespace {
 
@@ -178,7 +179,7 @@ void ShopController::OpenMainMenu() {
 }
 
 void ShopController::OpenOfferWall() {
-    engine::Log::Info("The offer wall is not available on this device");
+    if (AdsManager* ads = AdsManager::m_Instance) ads->OpenOfferWall();
 }
 
 // --- rows -----------------------------------------------------------------------------------

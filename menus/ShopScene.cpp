@@ -19,6 +19,7 @@
 #include "platform/ui/scroll_rect.h"
 #include "player/WeaponCatalogue.h"
 #include "rewards/FreeCoinButtons.h"
+#include "rewards/VideoRewardDialog.h"
 
 namespace menus {
 
@@ -389,6 +390,7 @@ void BuildShopScene() {
     // The cover shown while leaving: the controller object's last child.
     GameObject* cover = Panel("Cover", canvas, kBackdrop);
     cover->SetActive(false);
+    rewards::BuildVideoRewardDialog(MakeCanvas("VideoCanvas", 20));
 }
 
 void RegisterShopScene() {

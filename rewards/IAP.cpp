@@ -12,6 +12,7 @@
 #include "platform/script/events.h"
 #include "platform/services/analytics.h"
 #include "platform/ui/graphic.h"
+#include "rewards/AdsManager.h"
 #include "rewards/LootInfo.h"
 
 using IC = InventoryController;
@@ -156,5 +157,5 @@ void IAP::Blink() {
 }
 
 void IAP::OpenOfferWall() {
-    engine::Log::Warning("The offer wall is not available");
+    if (AdsManager* ads = AdsManager::m_Instance) ads->OpenOfferWall();
 }

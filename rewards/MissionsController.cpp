@@ -13,6 +13,7 @@
 #include "menus/CoinGemInfo.h"
 #include "platform/engine/log.h"
 #include "platform/script/events.h"
+#include "rewards/AdsManager.h"
 
 MissionsController::Screens MissionsController::m_Screens;
 
@@ -60,6 +61,9 @@ void MissionsController::Awake() {
 
 void MissionsController::Start() {
     engine::Object::DontDestroyOnLoad(&gameObject());
+    AdsManager::SetRewardOwner(EVideoAdZones::skipMission, this, [](int slot) {
+        if (MissionsController* m = instance) m->SkipMission(slot);
+    });
 }
 
 void MissionsController::OnDestroy() {

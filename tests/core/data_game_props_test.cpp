@@ -164,7 +164,8 @@ TEST_F(GamePropsTest, LinksComeFromTheSettings) {
 TEST_F(GamePropsTest, PromoLinkOnlyForAPlainStoreId) {
     InventoryController::m_PromoGameLink = "com.vask.promo_2";
     EXPECT_EQ(GameProps::GetLinkToPromoGame(), "market://details?id=com.vask.promo_2");
-    for (const char* bad : {"", "com.x&referrer=evil", "x/../y", "a b", "id\r"}) {
+    for (const char* bad : {"", "com.x&referrer=evil", "x/../y", "a b", "id\r", "promo", "com..x",
+                            ".com.x", "com.x.", "com.1x", "_com.x", "..", "com.x/y"}) {
         InventoryController::m_PromoGameLink = bad;
         EXPECT_EQ(GameProps::GetLinkToPromoGame(), "") << bad;
     }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/DailyMission.h"
 #include "core/InventoryController.h"
 #include "core/UiLayout.h"
 #include "core/VideoAds.h"
@@ -17,6 +18,7 @@
 #include "platform/services/analytics.h"
 #include "platform/store/prefs.h"
 #include "rewards/AdsManager.h"
+#include "rewards/MissionsController.h"
 #include "rewards/VideoRewardController.h"
 #include "rewards/VideoRewardDialog.h"
 #include "tests/support/test_world.h"
@@ -331,6 +333,29 @@ TEST_F(AdsTest, NetworkCreditsReachTheDialogThroughCheckOfferWallStatus) {
     IC::GemBalance = 2147483000;
     D().ClaimOfferWallReward();
     EXPECT_EQ(IC::GemBalance, 2147483647) << "clamped, never wrapped";
+}
+
+TEST_F(AdsTest, SkipVideoSkipsTheRequestedMissionOnlyWhenWatched) {
+    Mission m;
+    m.m_Class = 0;
+    m.m_CompleteAmount = 5;
+    IC::m_Missions = {m};
+    IC::m_PlayerData->m_DailyMission = std::vector<DailyMission>(3);
+    (*IC::m_PlayerData->m_DailyMission)[0].CurrentMission = m;
+    (*IC::m_PlayerData->m_DailyMission)[0].m_CompleteAmount = 2;
+    MissionsController::Instance();
+    world.Step();  // its Start makes it the zone's owner
+
+    AdNetwork::SetVideosRewarded(false);
+    D().ShowDialog(Zone::skipMission, 0);
+    Watch();
+    EXPECT_EQ((*IC::m_PlayerData->m_DailyMission)[0].m_CompleteAmount, 2) << "nothing skipped";
+    EXPECT_TRUE(Open(Dialog::kFailure));
+
+    AdNetwork::SetVideosRewarded(true);
+    D().ShowDialog(Zone::skipMission, 0);
+    Watch();
+    EXPECT_EQ((*IC::m_PlayerData->m_DailyMission)[0].m_CompleteAmount, 0) << "a new mission";
 }
 
 }  // namespace
