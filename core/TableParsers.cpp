@@ -417,6 +417,8 @@ TuningValues TableParsers::ParseOtherData(std::string_view text, const TuningVal
     rows[21].Require(3, "the key prices");
     t.m_Loots.m_BoxPrice = rows[20].Prices();
     t.m_Loots.m_KeyPrice = rows[21].Prices();
+    // The income booster reads all three levels.
+    rows[22].Require(3, "the income-booster levels");
     t.m_IncomeBoosterPower = rows[22].Ints();
     t.m_IncomeBoosterDuration = rows[23].WholeInt();
     (void)rows[23].PositiveInt(0, "a booster period");

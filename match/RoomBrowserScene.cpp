@@ -15,6 +15,7 @@
 #include "platform/ui/input_field.h"
 #include "platform/ui/scroll_rect.h"
 #include "platform/ui/selectable.h"
+#include "rewards/BoostOfferPanel.h"
 #include "rewards/VideoRewardDialog.h"
 
 namespace {
@@ -127,6 +128,7 @@ GameObject* BuildMainPanel(GameObject* canvas, RoomController& rc) {
     Label("Hint", panel, "Quick play picks a mode and a map for you.", 18, {0, 20}, {552, 30},
           kMuted, ui::TextAnchor::MiddleCenter, {0.5f, 0});
     rc.m_InfoPanel = info;
+    rc.m_BoostOfferController = &rewards::BuildBoostOffer(panel, {0, 166})->gameObject();
     return panel;
 }
 

@@ -24,6 +24,7 @@
 #include "rewards/DailyQuestsPanel.h"
 #include "rewards/FreeCoinButtons.h"
 #include "rewards/HouseAdsController.h"
+#include "rewards/IncomeBoosterPanel.h"
 #include "rewards/LevelBadge.h"
 #include "rewards/LootInfo.h"
 #include "rewards/LootScene.h"
@@ -444,6 +445,7 @@ void BuildMainMenuScene() {
     BuildLoadingDots(waiting, {0, 0}, 48);
     waiting->SetActive(false);
     menu->m_Waiting = waiting;
+    rewards::BuildIncomeBooster(canvas, {24, -456}, waiting);
 
     GameObject* loadingCanvas = MakeCanvas("LoadingCanvas", 100);
     GameObject* loading = Panel("LoadingPanel", loadingCanvas, {0.04f, 0.05f, 0.07f, 0.94f});

@@ -219,6 +219,10 @@ void AdsManager::PayOwner(EVideoAdZones zone, int item) {
         pay(item);
         return;
     }
+    KeepReward(zone, item);
+}
+
+void AdsManager::KeepReward(EVideoAdZones zone, int item) {
     engine::Log::Info("The " + ToString(zone) + " reward waits for its screen");
     R().pending[zone].push_back(item);
 }

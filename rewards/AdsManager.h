@@ -76,6 +76,8 @@ public:
     static void SetRewardOwner(EVideoAdZones zone, engine::Component* owner, Reward pay);
     // Runs the zone's live owner with the item, or keeps the reward for the next one.
     static void PayOwner(EVideoAdZones zone, int item);
+    // Keeps a reward for the zone's next owner (one that could not be paid just now).
+    static void KeepReward(EVideoAdZones zone, int item);
     static int PendingRewards(EVideoAdZones zone);
     // The item the current direct video pays for (a boost, a mission slot), carried from the
     // request to the owner so a later request cannot swap it.

@@ -241,6 +241,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "Other.csv", 21, 0, "the box prices needs 3 columns"},
         BadTable{"ShortKeyPrices", TableParsers::CreateOtherData, OtherWith(21, "5"), "Other.csv",
                  22, 0, "the key prices needs 3 columns"},
+        BadTable{"ShortBoosterLevels", TableParsers::CreateOtherData, OtherWith(22, "100,200"),
+                 "Other.csv", 23, 0, "the income-booster levels needs 3 columns"},
         BadTable{"BoosterPeriod", TableParsers::CreateOtherData, OtherWith(23, "0"), "Other.csv",
                  24, 1, "a booster period of 0"},
         BadTable{"NegativeCopyCatDivisor", TableParsers::CreateOtherData, OtherWith(24, "-8"),

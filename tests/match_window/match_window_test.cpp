@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/GameProps.h"
 #include "core/InventoryController.h"
 #include "core/UiLayout.h"
 #include "match/LobbyCanvasController.h"
@@ -95,6 +96,7 @@ protected:
 };
 
 TEST_P(MatchScreens, TheRoomBrowserShowsItsTabsMapsAndPlayButtons) {
+    GameProps::m_LastMapName = "MainMenu";  // from the menu: no getBack video offer
     BuildRoomBrowserScene();
     world.Step(2);
     render::Image shot = Shoot("room_browser");
