@@ -104,7 +104,7 @@ bool BoostOfferController::BuyBoost(int _ID) {
         script::Events::Log("refused", {{"reason", "Not enough money for the boost"}});
         return false;
     }
-    return Start({_ID, true});
+    return Begin({_ID, true});
 }
 
 void BoostOfferController::BuyWithAd(int _ID) {
@@ -126,10 +126,10 @@ void BoostOfferController::GetBoost(int item) {
         AdsManager::KeepReward(EVideoAdZones::offerBoost, item);
         return;
     }
-    Start({item, false});
+    Begin({item, false});
 }
 
-bool BoostOfferController::Start(Request request) {
+bool BoostOfferController::Begin(Request request) {
     if (!gameObject().ActiveInHierarchy()) return false;
     m_Request = request;
     m_CurrentItem = request.item;

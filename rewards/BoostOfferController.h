@@ -53,7 +53,7 @@ private:
         int item = -1;
         bool paid = false;  // 15 of the boost's currency, taken at activation
     };
-    bool Start(Request request);
+    bool Begin(Request request);
     void Fail(const std::string& message);
     std::optional<Request> m_Request;
     std::string m_Clock, m_Until;
