@@ -78,6 +78,8 @@ protected:
         uilayout::Label("Text", message, "", 20, {0, 0}, {400, 40});
         message->SetActive(false);
         offer->m_MessagePanel = message;
+        offer->m_Timer = uilayout::Label("BoostTimer", canvas, "", 20, {0, 0}, {400, 40});
+        offer->m_Timer->gameObject().SetActive(false);
         world.Step();
         listener = script::Events::AddListener([this](const nlohmann::ordered_json& e) {
             if (e["ev"] == "boost") boosts.push_back(nlohmann::json::parse(e.dump()));
@@ -156,6 +158,11 @@ TEST_F(BoostersTest, PurchaseChargesFifteenOnlyWithTheActivation) {
     ASSERT_EQ(boosts.size(), 1u);
     EXPECT_EQ(boosts[0]["slot"], 1);
     EXPECT_EQ(boosts[0]["until"], "2026-12-26 12:09:36");
+    // Its time left counts down on the fetched server time.
+    EXPECT_TRUE(offer->m_Timer->gameObject().ActiveSelf());
+    EXPECT_EQ(offer->m_Timer->text, "Boost on: 00:09:36 left");
+    world.StepSeconds(2.0f);
+    EXPECT_EQ(offer->m_Timer->text, "Boost on: 00:09:34 left");
 }
 
 TEST_F(BoostersTest, FailedOrUnreadableTimeChargesNothingAndSaysSo) {
