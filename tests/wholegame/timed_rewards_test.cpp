@@ -145,6 +145,47 @@ TEST_F(TimedRewards, TheWheelAndTheLadderPayOncePerPeriodOnTheHostsClock) {
     EXPECT_EQ(Number(account["Gems"]), kStartGems + prize);
 }
 
+TEST_F(TimedRewards, TheShopsFreeCoinBoxTakesItsWindowsVideosOnceAndOpensAgainAfterIt) {
+    const std::string id = "saver";
+    ASSERT_EQ(launcher.RunHost({"raw-record", id, Record(id)}).first, 0);
+    const int c = launcher.AddClient(ClientSpec::SignedIn(id, "quit 0\n"));
+    const std::string toShop =
+        "wait scene MainMenu 30\n"
+        "wait seconds 1.5\n"
+        "press OpenShop\n"
+        "wait scene Shop 10\n"
+        "wait seconds 2\n";
+    const std::string video =
+        "press ShopFreeCoin\n"
+        "press WatchVideo\n"
+        "wait event video zone=shop result=rewarded 15\n"
+        "wait seconds 0.5\n"
+        "press GetCoins\n"
+        "wait event reward 5\n"
+        "wait seconds 1.5\n";
+    // Our tables give a window two videos: coins, then gems; then the box is shut.
+    const auto& first = RunWith(c, toShop + video + video + "press ShopFreeCoin\n");
+    const auto paid = first.Of("reward");
+    ASSERT_EQ(paid.size(), 2u) << first.log;
+    EXPECT_EQ(paid[0]["coins"], 50);
+    EXPECT_EQ(paid[1]["gems"], 2);
+    FailedAt(first, "ShopFreeCoin");
+
+    // Still shut on the next visit within the window.
+    Shift(3 * 3600);
+    FailedAt(RunWith(c, toShop + "press ShopFreeCoin\n"), "ShopFreeCoin");
+
+    // Four hours after the window began, a new one opens with its videos.
+    Shift(4 * 3600 + 60);
+    const auto& later = RunWith(c, toShop + video + "quit 0\n");
+    EXPECT_EQ(later.exitCode, 0) << later.log;
+    ASSERT_EQ(later.Of("reward").size(), 1u) << later.log;
+    EXPECT_EQ(later.Of("reward")[0]["coins"], 50);
+    const nlohmann::json account = Account(id);
+    EXPECT_EQ(Number(account["Coins"]), kStartCoins + 100);
+    EXPECT_EQ(Number(account["Gems"]), kStartGems + 2);
+}
+
 // Kept in TIMED_SHOTS when set, else in the run's folder (kept with WHOLEGAME_KEEP=1).
 TEST_F(TimedRewards, TheLadderTheWheelAndAFreeCoinCountdownAreShotAtBothSizes) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
