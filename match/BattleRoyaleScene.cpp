@@ -94,6 +94,7 @@ void BuildBattleRoyale(const std::vector<engine::GameObject*>& roots, GM_PUBG& m
             mode.m_WeaponSpawnPoints.push_back(t->gameObject().AddComponent<ItemCreatorForPubg>());
     }
     mode.m_TimeForSphereResize = Setting("zoneStageDelays");
+    for (float& d : mode.m_TimeForSphereResize) d *= GM_PUBG::s_ZonePace;
     mode.m_XRanomPosForSphere = Range("zoneCentreX");
     mode.m_ZRanomPosForSphere = Range("zoneCentreZ");
     if (engine::GameObject* zone = FindRoot(roots, kZone)) {

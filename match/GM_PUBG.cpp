@@ -153,7 +153,7 @@ void GM_PUBG::CountAlivePlayers() {
         survivor = p;
     }
     if (alive != m_AlivePlayers)
-        script::Events::Log("br", {{"stage", KillerSphereStage - 1}, {"alive", alive}});
+        script::Events::Log("br", {{"stage", KillerSphereStage - 2}, {"alive", alive}});
     m_AlivePlayers = alive;
     if (HasMatchFinished) {
         // The last deaths in flight: when they take the survivor too, nobody won.
@@ -181,7 +181,7 @@ void GM_PUBG::ConfirmWinner() {
     if (m_AlivePlayers == 0) m_WinnerActor = 0;
     if (m_WinnerConfirmed) return;
     m_WinnerConfirmed = true;
-    script::Events::Log("br", {{"stage", KillerSphereStage - 1},
+    script::Events::Log("br", {{"stage", KillerSphereStage - 2},
                                {"alive", m_AlivePlayers},
                                {"finished", true},
                                {"winner", m_WinnerActor}});

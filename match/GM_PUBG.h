@@ -16,6 +16,8 @@ class NetPlayer;
 class GM_PUBG : public GameMode {
 public:
     static float TotalRoundTime;
+    // Multiplies the map's zone stage delays; tests run the zone faster.
+    static inline float s_ZonePace = 1;
     // The room closes to joiners this long before the lobby ends.
     static constexpr float kCloseBeforeStart = 15.0f;
     // A layout fills this many different boxes, both ends included.

@@ -26,6 +26,7 @@ const ProcessReset kReset([] {
     GM_CTF::TotalRoundTime = GM_DM::TotalRoundTime = GM_TDM::TotalRoundTime =
         GM_Psycho::TotalRoundTime = GM_PUBG::TotalRoundTime = 300;
     GameMode::FindFlags = &GameMode::FindFlagsOfMapBases;
+    GM_PUBG::s_ZonePace = 1;
 });
 
 const net::Hashtable* RoomTable() {

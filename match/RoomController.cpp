@@ -28,7 +28,10 @@ std::function<void()> RoomController::m_ShowGetBackVideo;
 
 namespace {
 
-const ProcessReset kReset([] { RoomController::m_ShowGetBackVideo = {}; });
+const ProcessReset kReset([] {
+    RoomController::m_ShowGetBackVideo = {};
+    RoomController::s_BattleRoyaleLobbyTime = RoomController::kBattleRoyaleLobbyTime;
+});
 
 constexpr int kTabCount = 7;
 constexpr int kCustomTab = 5;
@@ -427,7 +430,7 @@ engine::Routine RoomController::CreateAndConnectPUBG(std::string _ServerName) {
     co_await engine::Seconds{kCreateDelay};
     MultiplayerConnector::Instance()->CreateRoom(
         _ServerName.empty() ? GameProps::GetRandomRoomName() : _ServerName, kBattleRoyaleMap,
-        static_cast<int>(GameType::PUBG), kBattleRoyaleLobbyTime, kBattleRoyalePlayers, false,
+        static_cast<int>(GameType::PUBG), s_BattleRoyaleLobbyTime, kBattleRoyalePlayers, false,
         true);
 }
 

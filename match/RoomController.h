@@ -24,6 +24,8 @@ public:
     static constexpr int kListedPlayers = 10;
     static constexpr int kBattleRoyalePlayers = 16;
     static constexpr float kBattleRoyaleLobbyTime = 45;
+    // The lobby time ("WT") of the battle-royale rooms this client creates; tests shorten it.
+    static inline float s_BattleRoyaleLobbyTime = kBattleRoyaleLobbyTime;
     static constexpr float kWeeklyRoundTime = 180;
     static constexpr float kOtherModeRoundTime = 300;
     static constexpr float kCreateDelay = 1;

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -16,8 +17,10 @@
 #include "core/ConnectionScene.h"
 #include "core/GameSettings.h"
 #include "core/SceneName.h"
+#include "match/GM_PUBG.h"
 #include "match/MapScenes.h"
 #include "match/RoomBrowserScene.h"
+#include "match/RoomController.h"
 #include "menus/MainMenuScene.h"
 #include "menus/ShopScene.h"
 #include "platform/engine/engine.h"
@@ -52,6 +55,7 @@ struct AppOptions {
     std::optional<std::string> events;
     std::optional<int> seed;
     std::optional<std::string> ads;
+    std::optional<double> brLobby, brZonePace;
     bool help = false;
 
     void Add(engine::FlagReader& flags) {
@@ -79,6 +83,23 @@ struct AppOptions {
                    "how the ad-network stand-in behaves (also $GAME_ADS): video=rewarded|"
                    "closed|none, watch=SECONDS, credits=N, comma-separated",
                    ads, "settings such as video=closed,watch=1");
+        auto positive = [](const char* flag, std::optional<double>& out) {
+            return [flag, &out](const std::string& v) -> Error {
+                char* end = nullptr;
+                const double x = std::strtod(v.c_str(), &end);
+                if (v.empty() || *end != '\0' || !(x > 0) || !std::isfinite(x))
+                    return std::string(flag) + " needs a positive number, got \"" + v + "\"";
+                out = x;
+                return std::nullopt;
+            };
+        };
+        flags.Value("--br-lobby", "SECONDS",
+                    "(tests) the lobby time of the battle-royale rooms this client creates "
+                    "(45 by default)",
+                    positive("--br-lobby", brLobby), "a number of seconds");
+        flags.Value("--br-zone-pace", "F",
+                    "(tests) multiply the battle-royale zone's stage delays by F (1 by default)",
+                    positive("--br-zone-pace", brZonePace), "a positive number");
         flags.Value(
             "--seed", "N", "seed the random generator with N",
             [this](const std::string& v) -> Error {
@@ -166,6 +187,8 @@ int main(int argc, char** argv) {
         return script::ScriptRunner::kExitFailed;
     }
     if (app.seed) engine::Random::InitState(*app.seed);
+    if (app.brLobby) RoomController::s_BattleRoyaleLobbyTime = static_cast<float>(*app.brLobby);
+    if (app.brZonePace) GM_PUBG::s_ZonePace = static_cast<float>(*app.brZonePace);
     if (!app.ads)
         if (const char* v = std::getenv("GAME_ADS")) app.ads = v;
     if (app.ads && !services::AdNetwork::Configure(*app.ads, &error)) {

@@ -644,22 +644,40 @@ def tutorial(m):
     m.low_walls(3, 3, 4)
 
 
+AIR_RING = 20.0   # the air drops' ring around the field's centre
+AIR_DROPS = 16
+CLEARING = 27.0   # nothing built inside it: the drops land in the open, in sight of each other
+
+
+def air_drops():
+    return [(AIR_RING * math.cos(2 * math.pi * i / AIR_DROPS),
+             AIR_RING * math.sin(2 * math.pi * i / AIR_DROPS)) for i in range(AIR_DROPS)]
+
+
 def rizaza(m):
-    # Battle royale: a large field with villages, a walled lobby yard in one corner.
+    # Battle royale: a large field with villages around a central clearing where the drops
+    # land, a walled lobby yard in one corner.
     m.reserve(-m.hx + 18, -m.hz + 18, 16)
+    m.reserve(0, 0, CLEARING)
     for _ in range(6):
         m.try_platform(8, 8, m.rng.uniform(2.5, 4.0))
     m.buildings(30, 5, 12, 3, 8)
     m.rocks(25)
     m.crates(40)
     m.low_walls(20)
-    # Weapon boxes.
+    # Weapon boxes: three where each drop lands, the rest over the field.
     boxes = []
+    for (x, z) in air_drops():
+        for k in range(3):
+            a = 2 * math.pi * k / 3
+            boxes.append((x + 0.55 * math.cos(a), z + 0.55 * math.sin(a)))
     tries = 0
     while len(boxes) < 70 and tries < 5000:
         tries += 1
         x = m.rng.uniform(-m.hx + 6, m.hx - 6)
         z = m.rng.uniform(-m.hz + 6, m.hz - 6)
+        if x * x + z * z < (CLEARING + 4) ** 2:
+            continue
         if any((x - bx) ** 2 + (z - bz) ** 2 < 64 for (bx, bz) in boxes):
             continue
         if not m.spot_free(x, z, 1.2) or not m.free(x - 1, z - 1, x + 1, z + 1):
@@ -678,10 +696,7 @@ def rizaza_extras(m):
     m.lobby_spawns = []
     for i in range(16):
         m.lobby_spawns.append((yard_x - 7.5 + (i % 4) * 5, yard_z - 7.5 + (i // 4) * 5))
-    air = []
-    for i in range(20):
-        a = 2 * math.pi * i / 20
-        air.append((70 * math.cos(a), 70 * math.sin(a)))
+    air = air_drops()
     wsp = {"name": "WeaponSpawnPointParent", "children": [
         {"name": str(i), "tag": "WSP", "layer": "InvisibleWall", "position": r3((x, 0.75, z)),
          "collider": {"type": "box", "size": [1.5, 1.5, 1.5], "trigger": True},

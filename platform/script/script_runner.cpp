@@ -163,7 +163,10 @@ std::vector<Body> BodiesInSight(Vector3 eye, int actor) {
         const float distance = to.Magnitude();
         if (distance <= 0) continue;
         bool clear = true;
-        for (const auto& hit : engine::Physics::RaycastAll(eye, to * (1 / distance), distance)) {
+        // Triggers (a pickup's, a weapon box's, a zone) hide nobody.
+        for (const auto& hit : engine::Physics::RaycastAll(
+                 eye, to * (1 / distance), distance, engine::LayerMask::DefaultRaycastLayers,
+                 engine::QueryTriggerInteraction::Ignore)) {
             const engine::Transform* t = hit.transform();
             if (!t || IsOwnBody(t)) continue;
             clear = IsWithin(t, &go->transform());
