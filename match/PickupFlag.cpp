@@ -43,8 +43,12 @@ void PickupFlag::Log(const char* state) {
                                  {"carrier", carrier ? carrier->OwnerActor() : 0}});
 }
 
-void PickupFlag::Start() {
+void PickupFlag::Awake() {
+    // Before any call: a joiner's replayed "OnReturn" comes before the start.
     m_HomePosition = transform().Position();
+}
+
+void PickupFlag::Start() {
     (Team == ::Team::Blue ? BlueFlag : RedFlag) = this;
     GameMode* mode = GameModeManager::CurrentGamemode();
     if (mode && mode->GetGamemodeType() == GameType::Flags)

@@ -35,6 +35,7 @@ public:
     // wins everywhere, and a taking the master refuses it states again.
     void OnPickupCall(int16_t viewId, const net::MessageInfo& info) override;
 
+    void Awake() override;
     void Start() override;
     void LateUpdate() override;
     void OnDestroy() override;

@@ -37,6 +37,14 @@ constexpr double kLookTolerance = 0.5;
 constexpr double kAimTolerance = 1.0;
 constexpr double kLookStallSeconds = 1.0;
 constexpr double kAimSeconds = 5.0;
+// Walking: how near counts as there, how far off the heading may be while it walks, the
+// distance below which it slows (so one frame does not step past), the slowest stick
+// (above the stick's dead zone), and how long it may come no nearer.
+constexpr double kWalkTolerance = 0.25;
+constexpr double kWalkFacingDegrees = 15;
+constexpr double kWalkSlowdown = 1.5;
+constexpr double kWalkSlowest = 0.2;
+constexpr double kWalkStallSeconds = 3.0;
 // Bodies of the players, as the networked player object is tagged.
 constexpr const char* kPlayerTag = "NetPlayer";
 
@@ -177,6 +185,19 @@ std::vector<Body> BodiesInSight(Vector3 eye, int actor) {
     std::stable_sort(out.begin(), out.end(),
                      [](const Body& a, const Body& b) { return a.distance < b.distance; });
     return out;
+}
+
+// The own player's body: the object tagged "NetPlayer" whose network view is this client's.
+engine::GameObject* OwnBody() {
+    for (engine::GameObject* go : engine::GameObject::FindGameObjectsWithTag(kPlayerTag)) {
+        auto* view = go->GetComponentInParent<net::NetworkView>();
+        if (view && view->IsMine()) return go;
+    }
+    return nullptr;
+}
+
+void HoldForward(float value) {
+    input::InputFeed::GamepadAxisMoved(input::Input::Binding("Vertical")->padAxis, value);
 }
 
 }  // namespace
@@ -326,6 +347,14 @@ std::optional<std::string> ScriptRunner::Parse(std::string_view text, Command& c
             return usage("aim ACTOR (an actor number) or aim nearest");
         return std::nullopt;
     }
+    if (verb == "walk") {
+        c.seconds = kDefaultWaitSeconds;
+        if ((n != 3 && n != 4) || !ReadNumber(w[1], c.a) || !ReadNumber(w[2], c.b) ||
+            (n == 4 && (!ReadNumber(w[3], c.seconds) || c.seconds <= 0)))
+            return usage("walk X Z [TIMEOUT_S]");
+        c.op = Op::Walk;
+        return std::nullopt;
+    }
     if (verb == "screenshot") {
         if (n != 2) return usage("screenshot FILE");
         c.op = Op::Screenshot;
@@ -427,7 +456,7 @@ void ScriptRunner::FeedHolds() {
     Vector2 pixels;
     if (m_Begun && m_Next < m_Commands.size()) {
         const Op op = m_Commands[m_Next].op;
-        if (op == Op::Look || op == Op::Aim) pixels = m_Progress.sent;
+        if (op == Op::Look || op == Op::Aim || op == Op::Walk) pixels = m_Progress.sent;
     }
     float wheel = 0;
     for (const auto& [name, value] : m_Holds) {
@@ -516,6 +545,8 @@ bool ScriptRunner::Run(Command& c) {
         case Op::Look:
         case Op::Aim:
             return RunTurn(c);
+        case Op::Walk:
+            return RunWalk(c);
         case Op::Screenshot:
             return RunScreenshot(c);
         case Op::Quit:
@@ -673,6 +704,62 @@ bool ScriptRunner::RunTurn(Command& c) {
     };
     p.sent = {std::fabs(errYaw) < tolerance ? 0 : pixels(errYaw, p.degPerPixel.x),
               std::fabs(errPitch) < tolerance ? 0 : pixels(errPitch, p.degPerPixel.y)};
+    return false;
+}
+
+bool ScriptRunner::RunWalk(Command& c) {
+    Progress& p = m_Progress;
+    engine::Camera* cam = engine::Camera::main();
+    engine::GameObject* body = OwnBody();
+    if (!cam || !body) {
+        Fail(c, "there is no own player to walk");
+        return false;
+    }
+    const Vector3 at = body->transform().Position();
+    const float dx = static_cast<float>(c.a) - at.x, dz = static_cast<float>(c.b) - at.z;
+    const double distance = std::sqrt(dx * dx + dz * dz);
+    const Vector2 view = Angles(cam->transform().Forward());
+    const double now = Now();
+    if (p.frame == 0) {
+        p.degPerPixel = {kGuessDegreesPerPixel, kGuessDegreesPerPixel};
+        p.closest = distance;
+        p.closer = now;
+    } else {
+        const double dYaw = WrapDegrees(view.x - p.lastView.x);
+        if (std::fabs(p.sent.x) >= 1 && std::fabs(dYaw) > 1e-4)
+            p.degPerPixel.x = static_cast<float>(dYaw / p.sent.x);
+    }
+    p.lastView = view;
+    ++p.frame;
+    if (distance < kWalkTolerance) {
+        HoldForward(0);
+        p.sent = {};
+        return true;
+    }
+    if (distance < p.closest - 0.05) {
+        p.closest = distance;
+        p.closer = now;
+    }
+    if (now - p.closer > kWalkStallSeconds || now - p.started > c.seconds) {
+        HoldForward(0);
+        p.sent = {};
+        // Centimetres are enough to tell where it stopped (and keep -0 out of the line).
+        auto cm = [](double v) { return std::round(v * 100) / 100 + 0.0; };
+        std::ostringstream where;
+        where << "stopped at " << cm(at.x) << " " << cm(at.z) << ", " << cm(distance)
+              << " from the point";
+        Fail(c, where.str());
+        return false;
+    }
+    const double err = WrapDegrees(std::atan2(dx, dz) / engine::Mathf::Deg2Rad - view.x);
+    const double px =
+        std::clamp<double>(err / p.degPerPixel.x, -kMaxPixelsPerFrame, kMaxPixelsPerFrame);
+    p.sent = {std::fabs(err) < kLookTolerance ? 0.0f : static_cast<float>(px), 0};
+    // Forward only while facing the point; turning on the spot otherwise.
+    const double forward = std::fabs(err) < kWalkFacingDegrees
+                               ? std::clamp(distance / kWalkSlowdown, kWalkSlowest, 1.0)
+                               : 0.0;
+    HoldForward(static_cast<float>(forward));
     return false;
 }
 

@@ -6,7 +6,7 @@
 // never calls game code. The commands are listed in docs/scripted-clients.md.
 //
 // It runs as an input-phase system, one command after another; a command that needs
-// frames (a wait, a press, a tap, a look, an aim) holds the script until it is done. A
+// frames (a wait, a press, a tap, a look, an aim, a walk) holds the script until it is done. A
 // failure (a wait that times out, nothing to press, a line that cannot be read) logs one
 // line naming the script, the line and why, and quits with kExitFailed.
 #include <map>
@@ -61,6 +61,7 @@ private:
         Button,
         Look,
         Aim,
+        Walk,
         Drag,
         Screenshot,
         Quit
@@ -73,9 +74,9 @@ private:
         std::vector<std::pair<std::string, std::string>> fields;  // wait event FIELD=VALUE
         int index = 0;                                            // press NAME#K
         bool down = false;                                        // key, button
-        double a = 0, b = 0;  // timeout or seconds; axis value; look yaw and pitch
+        double a = 0, b = 0;  // timeout or seconds; axis value; look yaw and pitch; walk x, z
         int actor = 0;        // aim: 0 = nearest
-        double seconds = 0;   // drag: how long the finger stays down
+        double seconds = 0;   // drag: how long the finger stays down; walk: time-out
     };
     // Per-command progress.
     struct Progress {
@@ -87,6 +88,8 @@ private:
         engine::Vector2 degPerPixel;        // estimated response of the view to the mouse
         engine::Vector2 sent;               // pixels sent last frame
         double lastTurn = 0;                // unscaled time the view last moved
+        double closest = 0;                 // walk: the nearest it came, and when
+        double closer = 0;
         engine::Vector2 pressAt;
         bool shotAsked = false;  // screenshot: handed to the host
     };
@@ -102,6 +105,7 @@ private:
     // The centre of the K-th active, interactable element of that name, when nothing covers it.
     std::optional<engine::Vector2> PressPoint(const Command& c);
     bool RunTurn(Command& c);
+    bool RunWalk(Command& c);
     void FeedHolds();
     void Fail(const Command& c, const std::string& why);
     bool TimedOut(const Command& c) const;

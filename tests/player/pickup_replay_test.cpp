@@ -170,3 +170,28 @@ TEST_F(PickupReplay, AJoinerReplayingATakingByAPlayerWhoHasLeftEndsWhereTheOther
 
 }  // namespace
 }  // namespace playertest
+
+namespace playertest {
+namespace {
+
+TEST_F(PickupReplay, AReplayedReturnBeforeTheFlagsStartLeavesItOnItsBase) {
+    net::ScriptedPeer& host = PeerHost("R", matchtest::RoomTable("Arena", kFlags), "Arena");
+    // The master's first return, kept for joiners.
+    host.Net().Rpc(MapScenes::kRedFlagViewId, "OnReturn", net::RpcTarget::AllBufferedLatest, {});
+    const int player = host.Net().Instantiate(PlayerRig::kTemplateName, {}, {});
+    host.Net().SetPlayerProperties(host.Net().LocalActor(), {{"Team", Value(int32_t(1))}});
+    Step(2);
+    ToLobby();
+    connector->CreateRoom("R", "Arena", kFlags, 300, 10, false, false);
+    ASSERT_TRUE(StepUntil([&] { return net::Network::FindView(player) != nullptr; }));
+    Step(3);
+    ASSERT_NE(Red(), nullptr);
+    const Vector3 base = engine::GameObject::Find("RedFlagBase")->transform().Position();
+    EXPECT_NEAR(Vector3::Distance(Red()->transform().Position(), base), 0.25f, 1e-3);
+    EXPECT_NEAR(Vector3::Distance(Red()->HomePosition(), base), 0.25f, 1e-3);
+    EXPECT_TRUE(Red()->IsHome());
+    EXPECT_FALSE(Red()->IsCarried()) << "a body made at the origin finds no flag there";
+}
+
+}  // namespace
+}  // namespace playertest
