@@ -129,6 +129,8 @@ private:
     bool m_Destroyed = false;
     bool m_PendingDestroy = false;
     bool m_Persistent = false;
+    // A component of this live object was destroyed: its list is compacted at frame end.
+    bool m_LostComponent = false;
 };
 
 }  // namespace engine

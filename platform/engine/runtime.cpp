@@ -76,7 +76,7 @@ Runtime::~Runtime() {
         if (r.live && r.handle) r.handle.destroy();
     m_Routines.clear();
     // Components are destroyed as plain objects here: no callbacks run at exit.
-    m_AllComponents.clear();
+    for (auto& pass : m_Passes) pass.clear();
     m_ComponentsById.clear();
     m_ById.clear();
     m_Objects.clear();
@@ -121,7 +121,7 @@ void Runtime::AttachComponent(GameObject& go, std::unique_ptr<Component> c) {
     raw->m_GameObject = &go;
     raw->m_Id = m_NextId++;
     m_ComponentsById[raw->m_Id] = raw;
-    m_AllComponents.push_back(raw);
+    for (auto& pass : m_Passes) pass.push_back(raw);
     go.m_Components.push_back(std::move(c));
     if (m_BuildDepth > 0)
         m_PendingAwake.push_back(raw);
@@ -203,6 +203,7 @@ void Runtime::DestroyComponent(Component* c) {
     CancelAllInvokes(*c);
     StopAllRoutines(*c);
     m_ComponentsById.erase(c->m_Id);
+    go.m_LostComponent = true;
     m_NeedsCompact = true;
 }
 
@@ -263,11 +264,16 @@ void Runtime::ProcessDestroys() {
 void Runtime::Compact() {
     if (!m_NeedsCompact) return;
     m_NeedsCompact = false;
-    std::erase_if(m_AllComponents, [](Component* c) { return c->m_Destroyed; });
+    const auto gone = [](Component* c) { return c->m_Destroyed; };
+    for (auto& pass : m_Passes) std::erase_if(pass, gone);
+    // A destroyed object goes with all its components; only live ones that lost some are
+    // walked.
     for (auto& o : m_Objects)
-        if (!o->m_Destroyed)
+        if (o->m_LostComponent && !o->m_Destroyed) {
+            o->m_LostComponent = false;
             std::erase_if(o->m_Components,
                           [](const std::unique_ptr<Component>& c) { return c->m_Destroyed; });
+        }
     std::erase_if(m_Objects, [](const std::unique_ptr<GameObject>& o) { return o->m_Destroyed; });
 }
 
@@ -671,6 +677,27 @@ void Runtime::RunStartPass() {
     m_StartQueue.insert(m_StartQueue.begin(), waiting.begin(), waiting.end());
 }
 
+template <class Call>
+void Runtime::RunPass(int pass, bool Component::*nothing, const char* failed, Call call) {
+    std::vector<Component*>& list = m_Passes[pass];
+    // Components added meanwhile wait for the next frame.
+    const size_t count = list.size();
+    bool idle = false;
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = list[i];
+        if (c->*nothing) {
+            idle = true;
+            continue;
+        }
+        if (!c->m_Enabled || !c->m_Started || c->m_Destroyed) continue;
+        const GameObject* o = c->m_GameObject;
+        if (!o->m_ActiveInHierarchy || o->m_PendingDestroy) continue;
+        Guarded(failed, [&] { call(*c); });
+    }
+    // Destroyed ones leave at the compaction, before they are freed.
+    if (idle) std::erase_if(list, [&](Component* c) { return c->*nothing; });
+}
+
 void Runtime::Frame(float unscaledDelta) {
     if (unscaledDelta < 0) unscaledDelta = 0;
     float clamped = std::min(unscaledDelta, m_Time.maximumDeltaTime);
@@ -689,41 +716,18 @@ void Runtime::Frame(float unscaledDelta) {
         m_FixedAccumulator -= m_Time.fixedDeltaTime;
         m_Time.fixedTime += m_Time.fixedDeltaTime;
         m_Time.inFixedStep = true;
-        size_t count = m_AllComponents.size();
-        for (size_t i = 0; i < count; ++i) {
-            Component* c = m_AllComponents[i];
-            if (!c->m_Enabled || !c->m_Started || c->m_Destroyed || c->m_NoFixedUpdate) continue;
-            const GameObject* o = c->m_GameObject;
-            if (!o->m_ActiveInHierarchy || o->m_PendingDestroy) continue;
-            Guarded("FixedUpdate failed", [&] { c->FixedUpdate(); });
-        }
+        RunPass(kFixedPass, &Component::m_NoFixedUpdate, "FixedUpdate failed",
+                [](Component& c) { c.FixedUpdate(); });
         RunSystems(Phase::FixedStep);
         m_Time.inFixedStep = false;
     }
 
     RunStartPass();
-    size_t count = m_AllComponents.size();
-    for (size_t i = 0; i < count; ++i) {
-        Component* c = m_AllComponents[i];
-        if (!c->m_Enabled || !c->m_Started || c->m_Destroyed || c->m_NoUpdate) continue;
-        const GameObject* o = c->m_GameObject;
-        if (!o->m_ActiveInHierarchy || o->m_PendingDestroy) continue;
-        try {
-            c->Update();
-        } catch (const std::exception& e) {
-            Log::Error(std::string("Update failed: ") + e.what());
-        }
-    }
+    RunPass(kUpdatePass, &Component::m_NoUpdate, "Update failed", [](Component& c) { c.Update(); });
     RunTimedCalls();
     RunRoutines();
-    count = m_AllComponents.size();
-    for (size_t i = 0; i < count; ++i) {
-        Component* c = m_AllComponents[i];
-        if (!c->m_Enabled || !c->m_Started || c->m_Destroyed || c->m_NoLateUpdate) continue;
-        const GameObject* o = c->m_GameObject;
-        if (!o->m_ActiveInHierarchy || o->m_PendingDestroy) continue;
-        Guarded("LateUpdate failed", [&] { c->LateUpdate(); });
-    }
+    RunPass(kLatePass, &Component::m_NoLateUpdate, "LateUpdate failed",
+            [](Component& c) { c.LateUpdate(); });
     RunSystems(Phase::LateUpdate);
     ProcessDestroys();
     ProcessSceneLoad();
@@ -765,7 +769,7 @@ void Runtime::Reset() {
     m_DelayedDestroys.clear();
     m_ById.clear();
     m_ComponentsById.clear();
-    m_AllComponents.clear();
+    for (auto& pass : m_Passes) pass.clear();
     m_Templates.clear();
     m_Scenes.clear();
     m_ActiveScene.clear();

@@ -156,11 +156,18 @@ private:
     void FreeRoutineSlot(uint32_t slot);
     void FreeInvoke(uint32_t slot);
     void Compact();
+    // One per-frame pass: calls `call` on each component the pass has at its start.
+    template <class Call>
+    void RunPass(int pass, bool Component::*nothing, const char* failed, Call call);
 
     std::vector<std::unique_ptr<GameObject>> m_Objects;
     std::unordered_map<uint64_t, GameObject*> m_ById;
     std::unordered_map<uint64_t, Component*> m_ComponentsById;
-    std::vector<Component*> m_AllComponents;  // creation order, for the per-frame passes
+    // What each per-frame pass (fixed step, update, late update) calls, in creation order. A
+    // component leaves a pass once it shows it has nothing for it, so the passes only walk
+    // the few that do.
+    static constexpr int kFixedPass = 0, kUpdatePass = 1, kLatePass = 2, kPassCount = 3;
+    std::vector<Component*> m_Passes[kPassCount];
     uint64_t m_NextId = 1;
     int m_BuildDepth = 0;
     std::vector<Component*> m_PendingAwake;

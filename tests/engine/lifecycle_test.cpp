@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/engine.h"
@@ -128,6 +130,52 @@ TEST_F(Lifecycle, DestroyIsDeferredAndSafeDuringIteration) {
     EXPECT_FALSE(ref);
     EXPECT_EQ(GameObject::Find("Victim"), nullptr);
     EXPECT_NE(std::find(g_Calls.begin(), g_Calls.end(), "victim.OnDestroy"), g_Calls.end());
+}
+
+TEST_F(Lifecycle, EachPassCallsInCreationOrderWhatCanRunAndPicksUpNewComponentsNextFrame) {
+    std::vector<std::string> calls;
+    struct Caller : Component {
+        std::vector<std::string>* calls = nullptr;
+        std::string name;
+        std::function<void()> onUpdate;
+        void Update() override {
+            calls->push_back(name);
+            if (onUpdate) std::exchange(onUpdate, nullptr)();
+        }
+        void LateUpdate() override { calls->push_back(name + ".late"); }
+    };
+    struct Quiet : Component {};  // nothing for any pass
+    auto make = [&](GameObject* go, const std::string& name) {
+        auto* s = go->AddComponent<Caller>();
+        s->calls = &calls;
+        s->name = name;
+        return s;
+    };
+    auto* a = GameObject::Create("A");
+    auto* b = GameObject::Create("B");
+    Caller* first = make(a, "a1");
+    a->AddComponent<Quiet>();
+    Caller* second = make(b, "b1");
+    Caller* third = make(a, "a2");
+    first->onUpdate = [&] { make(b, "b2"); };  // made during the pass: runs next frame
+    world.Step();
+    EXPECT_EQ(calls, (std::vector<std::string>{"a1", "b1", "a2", "a1.late", "b1.late", "a2.late"}));
+    calls.clear();
+    second->SetEnabled(false);
+    third->onUpdate = [&] { Object::Destroy(first->gameObject().GetComponent<Quiet>()); };
+    world.Step();
+    EXPECT_EQ(calls, (std::vector<std::string>{"a1", "a2", "b2", "a1.late", "a2.late", "b2.late"}));
+    EXPECT_EQ(a->Components().size(), 2u) << "the destroyed component left its object";
+    calls.clear();
+    second->SetEnabled(true);
+    b->SetActive(false);
+    world.Step();
+    EXPECT_EQ(calls, (std::vector<std::string>{"a1", "a2", "a1.late", "a2.late"}));
+    calls.clear();
+    b->SetActive(true);
+    Object::Destroy(third);
+    world.Step();
+    EXPECT_EQ(calls, (std::vector<std::string>{"a1", "b1", "b2", "a1.late", "b1.late", "b2.late"}));
 }
 
 TEST_F(Lifecycle, DestroyAfterDelayUsesScaledTime) {
