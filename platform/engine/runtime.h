@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -248,7 +249,8 @@ public:
     static T* FindObjectOfType() {
         for (auto& o : Runtime::Get().Objects())
             if (!o->IsDestroyed() && o->ActiveInHierarchy())
-                if (auto* t = o->GetComponent<T>()) return t;
+                for (auto& c : o->Components())
+                    if (T* t = c->IsDestroyed() ? nullptr : As<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
@@ -256,8 +258,21 @@ public:
         std::vector<T*> out;
         for (auto& o : Runtime::Get().Objects())
             if (!o->IsDestroyed() && o->ActiveInHierarchy())
-                for (auto* t : o->GetComponents<T>()) out.push_back(t);
+                for (auto& c : o->Components())
+                    if (T* t = c->IsDestroyed() ? nullptr : As<T>(c.get())) out.push_back(t);
         return out;
+    }
+
+private:
+    // The component as a T, or null. A scene holds thousands of components of a few dozen
+    // kinds: the answer is kept per kind, so a scene-wide search casts only its matches.
+    template <class T>
+    static T* As(Component* c) {
+        static std::unordered_map<const std::type_info*, bool> kinds;
+        const std::type_info* kind = &typeid(*c);
+        auto [it, added] = kinds.try_emplace(kind, false);
+        if (added) it->second = dynamic_cast<T*>(c) != nullptr;
+        return it->second ? dynamic_cast<T*>(c) : nullptr;
     }
 };
 

@@ -228,6 +228,30 @@ TEST_F(Lifecycle, FindReturnsActiveObjectsInCreationOrder) {
     EXPECT_EQ(Object::FindObjectOfType<Marker>(), mc);
 }
 
+TEST_F(Lifecycle, FindByTypeSeesEveryKindThroughItsBasesAndSkipsDestroyedComponents) {
+    struct Base : Component {};
+    struct Derived : Base {};
+    struct Other : Component {};
+    auto* a = GameObject::Create("A");
+    auto* b = GameObject::Create("B");
+    auto* base = a->AddComponent<Base>();
+    a->AddComponent<Other>();
+    auto* derived = b->AddComponent<Derived>();
+    auto* gone = b->AddComponent<Base>();
+    // Asked twice: the second answer comes from what the first learnt of each kind.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(Object::FindObjectsOfType<Base>(), (std::vector<Base*>{base, derived, gone}));
+        EXPECT_EQ(Object::FindObjectsOfType<Derived>(), (std::vector<Derived*>{derived}));
+        EXPECT_EQ(Object::FindObjectOfType<Derived>(), derived);
+    }
+    Object::Destroy(gone);
+    Object::Destroy(base);
+    EXPECT_EQ(Object::FindObjectsOfType<Base>(), (std::vector<Base*>{derived}));
+    EXPECT_EQ(Object::FindObjectOfType<Base>(), derived);
+    EXPECT_EQ(Object::FindObjectsOfType<Other>().size(), 1u);
+}
+
 TEST(Hierarchy, ChildrenKeepOrderAndWorldPlacement) {
     TestWorld world;
     auto* root = GameObject::Create("Root");
