@@ -6,6 +6,8 @@
 // (else in the run's temporary folder). Without a display the tests skip.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -82,7 +84,9 @@ protected:
         setenv("GAME_MAP_DIR", GAME_SOURCE_DIR "/assets/maps", 0);
         const char* env = std::getenv("HUD_SHOTS");
         dir = env ? std::string(env)
-                  : (std::filesystem::temp_directory_path() / "hud_shots").string();
+                  : (std::filesystem::temp_directory_path() /
+                     ("hud_shots-" + std::to_string(getpid())))
+                        .string();
         std::filesystem::create_directories(dir);
         std::string error;
         ASSERT_TRUE(launcher.StartServers(&error)) << error;
