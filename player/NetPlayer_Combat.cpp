@@ -239,6 +239,9 @@ void NetPlayer::Died(int killerID, uint8_t weaponID, uint8_t isHeadShot) {
             Mode()->IncreaseTeamScore(TeamMember() == static_cast<int>(Team::Blue) ? Team::Red
                                                                                    : Team::Blue);
         if (killer) {
+            // The victim watches its killer, or in the battle royale its own fallen body.
+            PlayerController* watch = IsMode(GameType::PUBG) ? PC : killer->PC;
+            if (watch && watch->m_KillCamera) watch->m_KillCamera->SetActive(true);
             // A death by the zone, or by the own hand, is nobody's kill.
             if (!isZone) killer->OnKilledPlayer();
             rank = std::to_string(killer->Rank());

@@ -82,6 +82,17 @@ void FirstPerson(GameObject& root, PlayerController& pc) {
     rig->SetActive(false);
 }
 
+// Behind and above the body, looking down at it; off until this player kills the own one.
+void KillCamera(GameObject& root, PlayerController& pc) {
+    GameObject* eye = Child(root.transform(), "KillCamera", {0, 2.6f, -3.2f});
+    eye->transform().SetLocalEulerAngles({24, 0, 0});
+    auto* cam = eye->AddComponent<engine::Camera>();
+    cam->nearClip = 0.05f;
+    cam->depth = 1;  // over the own view, which the death screen switches off anyway
+    eye->SetActive(false);
+    pc.m_KillCamera = eye;
+}
+
 void ThirdPerson(GameObject& root, PlayerController& pc) {
     GameObject* body = Child(root.transform(), "ThirdPerson");
     GameObject* figure = render::FigureBuilder::Build("Body", {}, &body->transform());
@@ -179,6 +190,7 @@ GameObject* PlayerRig::Build() {
 
     FirstPerson(*root, *pc);
     ThirdPerson(*root, *pc);
+    KillCamera(*root, *pc);
     WeaponRig::AddTo(*root);
     // The own weapon moves with the view; another player's sits in its body's hand.
     Transform& first = *root->transform().Find(WeaponRig::kFirstPersonHolder);

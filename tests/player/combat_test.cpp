@@ -334,6 +334,22 @@ TEST_F(CombatTest, RespawnProtectsForTwoPointNineSecondsOnEveryCopyAndEndsVisibl
     EXPECT_LT(me->m_Health + me->m_Armor, 125 + armour);
 }
 
+TEST_F(CombatTest, TheVictimWatchesItsKillerUntilItRespawns) {
+    Duel();
+    engine::GameObject* bobCam = PC(bobPlayer).m_KillCamera;
+    ASSERT_NE(bobCam, nullptr);
+    EXPECT_FALSE(bobCam->ActiveSelf());
+    Hurt(20000);
+    Step(2);
+    ASSERT_TRUE(HudOf(me).IsDeathPanelShown());
+    EXPECT_TRUE(bobCam->ActiveSelf()) << "the killer's copy shows its kill camera";
+    EXPECT_FALSE(PC(me).m_KillCamera->ActiveSelf());
+    EXPECT_FALSE(PC(me).m_Camera->Enabled()) << "the own view gives way to it";
+    world.StepSeconds(5.1f);  // the automatic respawn
+    EXPECT_FALSE(bobCam->ActiveSelf());
+    EXPECT_TRUE(PC(me).m_Camera->Enabled());
+}
+
 TEST_F(CombatTest, ARemoteBodyBlinksWhileProtectedAndEndsShown) {
     Duel();
     Send(*bob, bobView, "OnRespawn", {});
