@@ -157,14 +157,22 @@ TEST_F(LimitsTest, ConnectionsFreedByOneAddressCanBeOpenedAgain) {
     HostConfig config;
     config.limits.maxConnectionsPerAddress = 2;
     Start(config);
-    const int a = Open("127.0.0.3");
-    const int b = Open("127.0.0.3");
-    Send(a, "GET / HTTP/1.1\r\nHo");
-    Send(b, "GET / HTTP/1.1\r\nHo");
-    const int c = Open("127.0.0.3");
-    auto refused = ReadUntilClosed(c, std::chrono::seconds(8));
-    ASSERT_TRUE(refused);
-    EXPECT_EQ(refused->rfind("HTTP/1.1 503", 0), 0u) << *refused;
+    // Workers take accepted connections in any order, so which of the three is refused
+    // is not fixed: exactly one is, and the other two wait on their headers.
+    std::vector<int> three;
+    for (int i = 0; i < 3; ++i) {
+        three.push_back(Open("127.0.0.3"));
+        // A refused one may be closed already; its reply is what counts.
+        ::send(three.back(), "GET / HTTP/1.1\r\nHo", 18, MSG_NOSIGNAL);
+    }
+    EXPECT_EQ(CountRefused(three, 1, std::chrono::seconds(8)), 1);
+    std::vector<int> held;
+    for (int fd : three) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 0) == 0) held.push_back(fd);
+    }
+    ASSERT_EQ(held.size(), 2u);
+    const int a = held[0];
 
     Send(a, "st: x\r\nConnection: close\r\n\r\n");
     auto done = ReadUntilClosed(a, std::chrono::seconds(8));
