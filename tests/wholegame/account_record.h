@@ -16,9 +16,10 @@
 namespace wholegame {
 
 // A player who has played before: the starting weapons, skin 0, no gear, no boxes.
-inline std::string AccountRecord(const std::string& id, int coins, int gems) {
+inline Users PlayedAccount(const std::string& id, int coins, int gems,
+                           const std::string& name = "Player") {
     Users u;
-    u.username = "Player";
+    u.username = name;
     u.fbId = id;
     u.weapons = "0,1,7,3,4,8";
     u.CurrentWeapons = "0,1,7,3,4,8";
@@ -37,7 +38,12 @@ inline std::string AccountRecord(const std::string& id, int coins, int gems) {
     std::string upgrades;
     for (int i = 0; i < 47; ++i) upgrades += i ? ",0" : "0";
     u.upgrades = upgrades;
-    return u.ToJsonText();
+    return u;
+}
+
+inline std::string AccountRecord(const std::string& id, int coins, int gems,
+                                 const std::string& name = "Player") {
+    return PlayedAccount(id, coins, gems, name).ToJsonText();
 }
 
 // The profile the client saved, and its pending loot cards ("" for none).

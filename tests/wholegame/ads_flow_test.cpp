@@ -11,6 +11,7 @@
 #include "core/PlayerData.h"
 #include "core/Users.h"
 #include "platform/store/prefs.h"
+#include "tests/wholegame/account_record.h"
 #include "tests/wholegame/launcher.h"
 
 namespace {
@@ -26,27 +27,7 @@ constexpr int kOffset = 86400;
 constexpr int kStartCoins = 5000, kStartGems = 50;
 
 std::string Record(const std::string& id) {
-    Users u;
-    u.username = "Viewer";
-    u.fbId = id;
-    u.weapons = "0,1,7,3,4,8";
-    u.CurrentWeapons = "0,1,7,3,4,8";
-    u.skins = "0";
-    u.coins = kStartCoins;
-    u.gems = kStartGems;
-    u.xp = 10;
-    u.CurrentSkinID = 0;
-    u.CurrentCostums = "-1,-1,-1";
-    u.HeadGear = "";
-    u.BodyGear = "";
-    u.FootGear = "";
-    u.Loots = "0,0,0,0,0,0";
-    u.BoosterMP = "0";
-    u.Misc = "0,0,0";
-    std::string upgrades;
-    for (int i = 0; i < 47; ++i) upgrades += i ? ",0" : "0";
-    u.upgrades = upgrades;
-    return u.ToJsonText();
+    return wholegame::AccountRecord(id, kStartCoins, kStartGems, "Viewer");
 }
 
 std::optional<PlayerData> SavedProfile(const ClientResult& c) {

@@ -10,6 +10,7 @@
 
 #include "core/Users.h"
 #include "platform/services/social_login.h"
+#include "tests/wholegame/account_record.h"
 #include "tests/wholegame/launcher.h"
 
 namespace {
@@ -23,27 +24,7 @@ constexpr const char* kDeviceId = "0123456789abcdef0123456789abcdef";
 
 // A complete account record, as another client's account updates leave it.
 std::string Record(const std::string& id, const std::string& name, int coins, int gems) {
-    Users u;
-    u.username = name;
-    u.fbId = id;
-    u.weapons = "0,1,7,3,4,8";
-    u.CurrentWeapons = "0,1,7,3,4,8";
-    u.skins = "0";
-    u.coins = coins;
-    u.gems = gems;
-    u.xp = 10;
-    u.CurrentSkinID = 0;
-    u.CurrentCostums = "-1,-1,-1";
-    u.HeadGear = "";
-    u.BodyGear = "";
-    u.FootGear = "";
-    u.Loots = "0,0,0,0,0,0";
-    u.BoosterMP = "0";
-    u.Misc = "0,0,0";
-    std::string upgrades;
-    for (int i = 0; i < 47; ++i) upgrades += i ? ",0" : "0";
-    u.upgrades = upgrades;
-    return u.ToJsonText();
+    return wholegame::AccountRecord(id, coins, gems, name);
 }
 
 void Rewrite(const wholegame::ClientResult& c, const std::string& script) {

@@ -12,6 +12,7 @@
 
 #include "core/DateTime.h"
 #include "core/Users.h"
+#include "tests/wholegame/account_record.h"
 #include "tests/wholegame/launcher.h"
 
 namespace {
@@ -30,28 +31,9 @@ constexpr int kStartGems = 20;
 // An account that has played before and opened its free box: the ladder runs for it.
 // `shopVideos` at `shopWindow` are the shop box's videos of its current window.
 std::string Record(const std::string& id, int shopVideos = 0, std::string shopWindow = "") {
-    Users u;
-    u.username = "Lucky";
-    u.fbId = id;
-    u.weapons = "0,1,7,3,4,8";
-    u.CurrentWeapons = "0,1,7,3,4,8";
-    u.skins = "0";
-    u.coins = kStartCoins;
-    u.gems = kStartGems;
-    u.xp = 10;
-    u.CurrentSkinID = 0;
-    u.CurrentCostums = "-1,-1,-1";
-    u.HeadGear = "";
-    u.BodyGear = "";
-    u.FootGear = "";
-    u.Loots = "0,0,0,0,0,0";
-    u.BoosterMP = "0";
-    u.Misc = "0,0,0";
+    Users u = wholegame::PlayedAccount(id, kStartCoins, kStartGems, "Lucky");
     u.VideoAdShopMenuCount = shopVideos;
     if (!shopWindow.empty()) u.VideoAdShopMenuTime = shopWindow;
-    std::string upgrades;
-    for (int i = 0; i < 47; ++i) upgrades += i ? ",0" : "0";
-    u.upgrades = upgrades;
     return u.ToJsonText();
 }
 
