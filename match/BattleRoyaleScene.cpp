@@ -1,6 +1,7 @@
 #include "match/BattleRoyaleScene.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "match/GM_PUBG.h"
 #include "match/ItemCreatorForPubg.h"
@@ -8,6 +9,7 @@
 #include "match/WeaponSpawnPointParent.h"
 #include "platform/anim/animator.h"
 #include "platform/net/network_view.h"
+#include "platform/physics/colliders.h"
 #include "platform/physics/map_loader.h"
 #include "player/ManageMap.h"
 #include "player/WeaponCatalogue.h"
@@ -19,6 +21,11 @@ namespace {
 constexpr const char* kBoxParent = "WeaponSpawnPointParent";
 constexpr const char* kZone = "Zone";
 constexpr const char* kLobbyCameraPoint = "LobbyCameraPoint";
+constexpr const char* kSafeZoneName = "Killer_Sphere";
+constexpr int kZoneWallSegments = 96;
+// In the zone's own units: at the last stage (a sixteenth of its size) still a tall wall.
+constexpr float kZoneWallHeight = 1600, kZoneWallDepth = 20;
+constexpr engine::Color kZoneWallColor{0.35f, 0.65f, 1.0f, 0.32f};
 
 engine::GameObject* FindRoot(const std::vector<engine::GameObject*>& roots, const char* name) {
     for (engine::GameObject* go : roots)
@@ -54,6 +61,32 @@ void AddZoneStages(engine::GameObject& zone, const std::vector<float>& delays) {
             clip.SetCurve("", p, anim::AnimationCurve::Linear(0, from, seconds, to));
         animator->AddState(std::to_string(k), clip);
         from = to;
+    }
+}
+
+// The zone seen from anywhere: a translucent open tube on the zone's trigger sphere, tall
+// enough to stand out at the last stage's size, with no lid to tint the sky.
+void AddZoneWall(engine::GameObject& zone) {
+    engine::GameObject* sphere = nullptr;
+    for (engine::Transform* t : zone.transform().Children())
+        if (t->gameObject().Name() == kSafeZoneName) sphere = &t->gameObject();
+    auto* collider = sphere ? sphere->GetComponent<engine::SphereCollider>() : nullptr;
+    const float radius = collider ? collider->Radius() : 240.0f;
+    engine::GameObject* wall = engine::GameObject::Create("ZoneWall");
+    wall->transform().SetParent(&zone.transform(), false);
+    auto* r = wall->AddComponent<engine::Renderer>();
+    r->shape = engine::MeshShape::Mesh;
+    r->material().color = kZoneWallColor;
+    for (int i = 0; i < kZoneWallSegments; ++i) {
+        const float a = 6.2831853f * static_cast<float>(i) / kZoneWallSegments;
+        const float x = radius * std::cos(a), z = radius * std::sin(a);
+        r->vertices.push_back({x, -kZoneWallDepth, z});
+        r->vertices.push_back({x, kZoneWallHeight, z});
+    }
+    const unsigned n = static_cast<unsigned>(r->vertices.size());
+    for (unsigned i = 0; i < n; i += 2) {
+        const unsigned j = (i + 2) % n;
+        r->indices.insert(r->indices.end(), {i, j, i + 1, i + 1, j, j + 1});
     }
 }
 
@@ -100,6 +133,7 @@ void BuildBattleRoyale(const std::vector<engine::GameObject*>& roots, GM_PUBG& m
     if (engine::GameObject* zone = FindRoot(roots, kZone)) {
         mode.m_Sphere = zone;
         AddZoneStages(*zone, mode.m_TimeForSphereResize);
+        AddZoneWall(*zone);
     }
     mode.m_LobbyCamera = FindRoot(roots, kLobbyCameraPoint);
     mode.m_MiniMapManager = ManageMap::ForCurrentScene();

@@ -703,9 +703,9 @@ def rizaza_extras(m):
          "render": {"shape": "box", "size": [1.2, 0.5, 0.7], "color": colour(0x6B5A3A)}}
         for i, (x, z) in enumerate(m.weapon_boxes)]}
     zone = {"name": "Zone", "static": False, "position": [0, 0, 0], "children": [
+        # Only the trigger: the game draws the zone as a wall around it.
         {"name": "Killer_Sphere", "static": False, "layer": "InvisibleWall",
-         "collider": {"type": "sphere", "radius": 240, "trigger": True},
-         "render": {"shape": "sphere", "size": [480, 480, 480], "color": colour(0x3A8DFF, 0.25)}}]}
+         "collider": {"type": "sphere", "radius": 240, "trigger": True}}]}
     return wsp, air, zone
 
 

@@ -89,6 +89,13 @@ TEST_F(BattleRoyale, TheMapHoldsBoxesZoneAndStagesForTheMode) {
         EXPECT_TRUE(animator->HasState(std::to_string(k)));
     EXPECT_FALSE(mode->AirSpawnPoints.empty());
     EXPECT_NE(mode->m_MiniMapManager, nullptr);
+    // The zone shows as a translucent wall that shrinks with it.
+    engine::Transform* wall = mode->m_Sphere->transform().Find("ZoneWall");
+    ASSERT_NE(wall, nullptr);
+    auto* look = wall->gameObject().GetComponent<engine::Renderer>();
+    ASSERT_NE(look, nullptr);
+    EXPECT_FALSE(look->indices.empty());
+    EXPECT_LT(look->material().color.a, 1.0f);
     ItemCreatorForPubg* box = mode->m_WeaponSpawnPoints[5];
     EXPECT_EQ(box->gameObject().Tag(), ItemCreatorForPubg::kTag);
     EXPECT_EQ(box->BoxNumber(), 5);
@@ -265,6 +272,51 @@ TEST_F(BattleRoyale, TheZoneStagesPlayOnScheduleAndAStrayStageIsRefused) {
     EXPECT_EQ(animator->PlayHistory().size(), 3u);
     // The zone shrank through its states.
     EXPECT_LT(mode->m_Sphere->transform().LocalScale().x, 1.0f);
+}
+
+TEST_F(BattleRoyale, TheLastSurvivorWinsAndTheLastTwoFallingTogetherLeaveNoWinner) {
+    struct Case {
+        const char* name;
+        bool ownDies, otherDies, otherDiesLater;
+        int winner;  // 0 none, 1 the own player, 2 the other
+    };
+    for (Case c : {Case{"the other falls: this player wins", false, true, false, 1},
+                   Case{"this player falls: the other wins", true, false, false, 2},
+                   Case{"both in one tick", true, true, false, 0},
+                   Case{"the other's death arrives just after", true, false, true, 0}}) {
+        SCOPED_TRACE(c.name);
+        GM_PUBG* mode = HostRoyale();
+        net::ScriptedPeer& bob = Fighter("Bob");
+        StepToLobbyTime(*mode, 45.1f);
+        ASSERT_TRUE(mode->HasMatchStarted);
+        world.StepSeconds(5.5f);  // the list of players is made
+        ASSERT_TRUE(mode->m_Players.has_value());
+        NetPlayer *own = nullptr, *other = nullptr;
+        for (NetPlayer* p : engine::Object::FindObjectsOfType<NetPlayer>())
+            (p->IsMine() ? own : other) = p;
+        ASSERT_TRUE(own && other);
+        EXPECT_EQ(mode->m_AlivePlayers, 2);
+        if (c.ownDies) own->m_IsVisible = false;
+        if (c.otherDies) other->m_IsVisible = false;
+        Step();
+        if (c.otherDiesLater) {
+            ASSERT_TRUE(mode->HasMatchFinished);
+            world.StepSeconds(GM_PUBG::kLastDeathGrace / 2);
+            other->m_IsVisible = false;
+        }
+        world.StepSeconds(GM_PUBG::kLastDeathGrace + 0.5f);
+        EXPECT_TRUE(mode->HasMatchFinished);
+        EXPECT_FALSE(mode->IsInvoking("CallResizing")) << "the zone stops";
+        const int expected = c.winner == 1   ? own->OwnerActor()
+                             : c.winner == 2 ? other->OwnerActor()
+                                             : 0;
+        EXPECT_EQ(mode->WinnerActor(), expected);
+        EXPECT_EQ(mode->HasNoWinner(), c.winner == 0);
+        bob.Net().LeaveRoom();
+        Game().LeaveRoom();
+        ASSERT_TRUE(StepUntil([] { return Scene() == "RoomBrowser" && Game().InLobby(); }));
+        peers.clear();
+    }
 }
 
 TEST_F(BattleRoyale, ALobbyWithOnePlayerLeavesToTheNotice) {
