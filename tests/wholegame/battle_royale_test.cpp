@@ -12,33 +12,22 @@
 #include <vector>
 
 #include "tests/wholegame/launcher.h"
+#include "tests/wholegame/match_run.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+using wholegame::Actor;
 using wholegame::ClientResult;
 using wholegame::ClientSpec;
 using wholegame::Launcher;
-
-#ifdef GAME_HAS_LOBBY
-constexpr bool kHasLobby = true;
-#else
-constexpr bool kHasLobby = false;
-#endif
 
 // A short lobby and a fast zone: test-only flags of the game, the same on every client.
 const std::vector<std::string> kFastRoyale = {"--br-lobby", "22", "--br-zone-pace", "0.15"};
 
 // The first player opens the room; the others follow once it is listed.
 std::string Script(double stagger) {
-    return "wait scene MainMenu 30\n"
-           "wait seconds 2\n"
-           "press ShouldPlayTutorial:false\n"
-           "press CloseFreeLootOffer\n"
-           "press ConnectToMaster\n"
-           "wait scene RoomBrowser 30\n"
-           "wait seconds " +
-           std::to_string(stagger) +
+    return std::string(wholegame::kToRoomBrowser) + "wait seconds " + std::to_string(stagger) +
            "\n"
            "press OpenPUBGTournament:true\n"
            "wait scene Rizaza 40\n"
@@ -60,29 +49,13 @@ std::string Script(double stagger) {
            "quit 0\n";
 }
 
-int Actor(const ClientResult& c) {
-    const auto rooms = c.Of("room");
-    return rooms.empty() ? 0 : rooms.back()["actor"].get<int>();
-}
-
 std::vector<int> DeathOrder(const ClientResult& c) {
     std::vector<int> order;
     for (const auto& d : c.Of("death")) order.push_back(d["actor"].get<int>());
     return order;
 }
 
-class BattleRoyaleFlow : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (!kHasLobby) GTEST_SKIP() << "no in-match lobby in this build: no way to spawn";
-        if (const std::string missing = launcher.Missing(); !missing.empty())
-            GTEST_SKIP() << "not built: " << missing;
-        setenv("GAME_MAP_DIR", GAME_SOURCE_DIR "/assets/maps", 0);
-        std::string error;
-        ASSERT_TRUE(launcher.StartServers(&error)) << error;
-    }
-    Launcher launcher;
-};
+class BattleRoyaleFlow : public wholegame::MatchRun {};
 
 TEST_F(BattleRoyaleFlow, ThreePlayersDropTakeWeaponsAndFightUntilOneIsLeft) {
     for (int i = 0; i < 3; ++i) {

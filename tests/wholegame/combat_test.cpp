@@ -19,10 +19,12 @@
 #include "player/PlayerRig.h"
 #include "rewards/MissionsController.h"
 #include "tests/wholegame/launcher.h"
+#include "tests/wholegame/match_run.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+using wholegame::Actor;
 using wholegame::ClientResult;
 using wholegame::ClientSpec;
 using wholegame::Launcher;
@@ -31,26 +33,7 @@ using wholegame::Launcher;
 constexpr int kShooterSeed = 4;
 
 // Deathmatch on Arena: every spawn point sees every other across the open middle.
-constexpr const char* kToArenaLobby =
-    "wait scene MainMenu 30\n"
-    "wait seconds 2\n"
-    "press ShouldPlayTutorial:false\n"
-    "press CloseFreeLootOffer\n"
-    "press ConnectToMaster\n"
-    "wait scene RoomBrowser 30\n"
-    "press SelectGameType:1\n"
-    "press Arena\n";
-
-#ifdef GAME_HAS_LOBBY
-constexpr bool kHasLobby = true;
-#else
-constexpr bool kHasLobby = false;
-#endif
-
-int Actor(const ClientResult& c) {
-    const auto rooms = c.Of("room");
-    return rooms.empty() ? 0 : rooms.back()["actor"].get<int>();
-}
+const std::string kToArenaLobby = wholegame::ToPlayTab(1, "Arena");
 
 // The last kills and points this client has for that actor.
 nlohmann::json LastScore(const ClientResult& c, int actor) {
@@ -184,20 +167,14 @@ private:
     std::vector<Honest> m_Players;
 };
 
-class Combat : public ::testing::Test {
+class Combat : public wholegame::MatchRun {
 protected:
     void SetUp() override {
-        if (!kHasLobby) GTEST_SKIP() << "no in-match lobby in this build: no way to spawn";
-        if (const std::string missing = launcher.Missing(); !missing.empty())
-            GTEST_SKIP() << "not built: " << missing;
-        setenv("GAME_MAP_DIR", GAME_SOURCE_DIR "/assets/maps", 0);
         // Every client comes from the one loopback address: ten starting at once open more
         // connections than one real player would.
         launcher.hostOptions = {"--max-per-address", "256"};
-        std::string error;
-        ASSERT_TRUE(launcher.StartServers(&error)) << error;
+        MatchRunOf::SetUp();
     }
-    Launcher launcher;
 };
 
 TEST_F(Combat, AKillIsCreditedAlikeOnBothClientsAndTheVictimRespawnsProtected) {
@@ -354,31 +331,25 @@ TEST_F(Combat, ATenPlayerDeathmatchRoundCreditsEveryKillAlikeAndPaysItsWinner) {
     constexpr int kPlayers = 10, kBursts = 14, kKills = 2;
     // The shooter makes a one-minute deathmatch and, once the room has filled, fires at the
     // nearest player in bursts; the nine others join through the room list and stand about.
-    std::string shooter =
-        "wait scene MainMenu 30\n"
-        "wait seconds 2\n"
-        "press ShouldPlayTutorial:false\n"
-        "press CloseFreeLootOffer\n"
-        "press ConnectToMaster\n"
-        "wait scene RoomBrowser 30\n"
-        "press OpenCustomPanel\n"
-        "press CustomRoomName\n"
-        "type ten\n"
-        "press CreateTimeDrop\n"
-        "press \"Item 1: 1\"\n"
-        "press CreateModesDrop\n"
-        "press \"Item 1: Deathmatch\"\n"
-        "press Arena\n"
-        "press CreateCustomRoom\n"
-        "wait event lobby mode=1 30\n"
-        "press SelectTeam:-1\n"
-        "wait event body 40\n"
-        // Off its spawn point towards the middle: the dead come back on spawn points, and
-        // one that lands on the shooter is too close to hit.
-        "axis Vertical 1\n"
-        "wait seconds 1\n"
-        "axis Vertical 0\n"
-        "wait seconds 4\n";
+    std::string shooter = std::string(wholegame::kToRoomBrowser) +
+                          "press OpenCustomPanel\n"
+                          "press CustomRoomName\n"
+                          "type ten\n"
+                          "press CreateTimeDrop\n"
+                          "press \"Item 1: 1\"\n"
+                          "press CreateModesDrop\n"
+                          "press \"Item 1: Deathmatch\"\n"
+                          "press Arena\n"
+                          "press CreateCustomRoom\n"
+                          "wait event lobby mode=1 30\n"
+                          "press SelectTeam:-1\n"
+                          "wait event body 40\n"
+                          // Off its spawn point towards the middle: the dead come back on spawn
+                          // points, and one that lands on the shooter is too close to hit.
+                          "axis Vertical 1\n"
+                          "wait seconds 1\n"
+                          "axis Vertical 0\n"
+                          "wait seconds 4\n";
     // Short bursts, each aimed anew: a long one climbs off its target with the recoil.
     for (int k = 0; k < kBursts; ++k)
         shooter +=
@@ -399,24 +370,18 @@ TEST_F(Combat, ATenPlayerDeathmatchRoundCreditsEveryKillAlikeAndPaysItsWinner) {
         "quit 0\n";
     launcher.AddClient(ClientSpec::Guest(shooter, kShooterSeed));
     for (int i = 1; i < kPlayers; ++i)
-        launcher.AddClient(
-            ClientSpec::Guest("wait scene MainMenu 30\n"
-                              "wait seconds 2\n"
-                              "press ShouldPlayTutorial:false\n"
-                              "press CloseFreeLootOffer\n"
-                              "press ConnectToMaster\n"
-                              "wait scene RoomBrowser 30\n"
-                              "wait seconds 6\n"
-                              "press QueryServers\n"
-                              "wait event room-row name=ten 10\n"
-                              "press ServerListButton\n"
-                              "wait event lobby mode=1 30\n"
-                              "press SelectTeam:-1\n" +
-                                  kStayActive +
-                                  "wait event round-end 60\n"
-                                  "wait seconds 1\n"
-                                  "quit 0\n",
-                              10 + i));
+        launcher.AddClient(ClientSpec::Guest(std::string(wholegame::kToRoomBrowser) +
+                                                 "wait seconds 6\n"
+                                                 "press QueryServers\n"
+                                                 "wait event room-row name=ten 10\n"
+                                                 "press ServerListButton\n"
+                                                 "wait event lobby mode=1 30\n"
+                                                 "press SelectTeam:-1\n" +
+                                                 kStayActive +
+                                                 "wait event round-end 60\n"
+                                                 "wait seconds 1\n"
+                                                 "quit 0\n",
+                                             10 + i));
     launcher.Run(170s);
     std::set<int> actors;
     for (int i = 0; i < kPlayers; ++i) {

@@ -12,27 +12,17 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/wholegame/launcher.h"
+#include "tests/wholegame/match_run.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+using wholegame::Actor;
 using wholegame::ClientResult;
 using wholegame::ClientSpec;
 using wholegame::Launcher;
 
-#ifdef GAME_HAS_LOBBY
-constexpr bool kHasLobby = true;
-#else
-constexpr bool kHasLobby = false;
-#endif
-
-constexpr const char* kToRoomBrowser =
-    "wait scene MainMenu 30\n"
-    "wait seconds 2\n"
-    "press ShouldPlayTutorial:false\n"
-    "press CloseFreeLootOffer\n"
-    "press ConnectToMaster\n"
-    "wait scene RoomBrowser 30\n";
+using wholegame::kToRoomBrowser;
 
 // Until the round's end, the view turning slowly: a player who gives no input for 30 s is
 // sent out of the room.
@@ -41,11 +31,6 @@ constexpr const char* kUntilRoundEnd =
     "wait event round-end 75\n"
     "wait seconds 1\n"
     "quit 0\n";
-
-int Actor(const ClientResult& c) {
-    const auto rooms = c.Of("room");
-    return rooms.empty() ? 0 : rooms.back()["actor"].get<int>();
-}
 
 // "state:carrier" of each Blue flag event but its returns home (at the start and the
 // round's end), in order.
@@ -58,18 +43,7 @@ std::vector<std::string> BlueFlag(const ClientResult& c) {
     return out;
 }
 
-class CaptureTheFlag : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (!kHasLobby) GTEST_SKIP() << "no in-match lobby in this build: no way to spawn";
-        if (const std::string missing = launcher.Missing(); !missing.empty())
-            GTEST_SKIP() << "not built: " << missing;
-        setenv("GAME_MAP_DIR", GAME_SOURCE_DIR "/assets/maps", 0);
-        std::string error;
-        ASSERT_TRUE(launcher.StartServers(&error)) << error;
-    }
-    Launcher launcher;
-};
+class CaptureTheFlag : public wholegame::MatchRun {};
 
 TEST_F(CaptureTheFlag, ACaptureScoresForRedOnEveryClientAndAJoinerSeesTheFlagCarried) {
     // Red: makes the room, crosses west of the middle (through the armour box at -3.6, -5.7

@@ -12,48 +12,20 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/wholegame/launcher.h"
+#include "tests/wholegame/match_run.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+using wholegame::Actor;
 using wholegame::ClientResult;
 using wholegame::ClientSpec;
 using wholegame::Launcher;
 
-#ifdef GAME_HAS_LOBBY
-constexpr bool kHasLobby = true;
-#else
-constexpr bool kHasLobby = false;
-#endif
-
 // Team Fight on Arena through the play tab: the second player finds the first's room.
-constexpr const char* kToArenaLobby =
-    "wait scene MainMenu 30\n"
-    "wait seconds 2\n"
-    "press ShouldPlayTutorial:false\n"
-    "press CloseFreeLootOffer\n"
-    "press ConnectToMaster\n"
-    "wait scene RoomBrowser 30\n"
-    "press SelectGameType:2\n"
-    "press Arena\n";
+const std::string kToArenaLobby = wholegame::ToPlayTab(2, "Arena");
 
-int Actor(const ClientResult& c) {
-    const auto rooms = c.Of("room");
-    return rooms.empty() ? 0 : rooms.back()["actor"].get<int>();
-}
-
-class Grenade : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (!kHasLobby) GTEST_SKIP() << "no in-match lobby in this build: no way to spawn";
-        if (const std::string missing = launcher.Missing(); !missing.empty())
-            GTEST_SKIP() << "not built: " << missing;
-        setenv("GAME_MAP_DIR", GAME_SOURCE_DIR "/assets/maps", 0);
-        std::string error;
-        ASSERT_TRUE(launcher.StartServers(&error)) << error;
-    }
-    Launcher launcher;
-};
+class Grenade : public wholegame::MatchRun {};
 
 TEST_F(Grenade, BurstsNearAnotherPlayerDamageHimAloneAndShowAlikeOnBothClients) {
     // Both walk west of the middle, six units apart; Red faces Blue, looks up and throws over

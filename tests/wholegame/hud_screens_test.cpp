@@ -15,6 +15,7 @@
 #include <string>
 
 #include "tests/wholegame/launcher.h"
+#include "tests/wholegame/match_run.h"
 
 #ifdef GAME_HAS_RENDER
 #include "platform/render/png.h"
@@ -26,12 +27,6 @@ using namespace std::chrono_literals;
 using wholegame::ClientResult;
 using wholegame::ClientSpec;
 using wholegame::Launcher;
-
-#ifdef GAME_HAS_LOBBY
-constexpr bool kHasLobby = true;
-#else
-constexpr bool kHasLobby = false;
-#endif
 
 // The HUD is laid out on 1280x720 and scaled with the window (16:9 here: by height).
 constexpr float kRefHeight = 720;
@@ -69,27 +64,17 @@ std::string JoinRoom(const std::string& name, const std::string& room) {
            " 40\npress ServerListButton\n" + kSpawn;
 }
 
-int OwnActor(const ClientResult& c) {
-    const auto rooms = c.Of("room");
-    return rooms.empty() ? 0 : rooms.back()["actor"].get<int>();
-}
-
-class HudScreens : public ::testing::TestWithParam<std::pair<int, int>> {
+class HudScreens : public wholegame::MatchRunOf<::testing::TestWithParam<std::pair<int, int>>> {
 protected:
     void SetUp() override {
-        if (!kHasLobby) GTEST_SKIP() << "no in-match lobby in this build: no way to spawn";
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
-        if (const std::string missing = launcher.Missing(); !missing.empty())
-            GTEST_SKIP() << "not built: " << missing;
-        setenv("GAME_MAP_DIR", GAME_SOURCE_DIR "/assets/maps", 0);
         const char* env = std::getenv("HUD_SHOTS");
         dir = env ? std::string(env)
                   : (std::filesystem::temp_directory_path() /
                      ("hud_shots-" + std::to_string(getpid())))
                         .string();
         std::filesystem::create_directories(dir);
-        std::string error;
-        ASSERT_TRUE(launcher.StartServers(&error)) << error;
+        MatchRunOf::SetUp();
     }
     std::string Shot(const std::string& what) const {
         const auto [w, h] = GetParam();
@@ -105,7 +90,6 @@ protected:
         spec.args = {"--window", std::to_string(w) + "x" + std::to_string(h)};
         return spec;
     }
-    Launcher launcher;
     std::string dir;
 };
 
@@ -249,7 +233,7 @@ TEST_P(HudScreens, DraggingTheOnScreenStickWalksThePlayer) {
     ASSERT_EQ(c.exitCode, 0) << launcher.Report();
     EXPECT_TRUE(std::filesystem::exists(touch));
     // Where the own player stood before the drag and after it (once a second).
-    const int actor = OwnActor(c);
+    const int actor = wholegame::Actor(c);
     const auto spawn = c.Of("spawn");
     ASSERT_EQ(spawn.size(), 1u);
     std::vector<nlohmann::json> at;

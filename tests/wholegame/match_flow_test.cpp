@@ -9,6 +9,7 @@
 #include "core/PlayerData.h"
 #include "platform/store/prefs.h"
 #include "tests/wholegame/launcher.h"
+#include "tests/wholegame/match_run.h"
 
 namespace {
 
@@ -16,14 +17,7 @@ using namespace std::chrono_literals;
 using wholegame::ClientSpec;
 using wholegame::Launcher;
 
-// A new player is offered the tutorial a second into the menu, then a free box: no, thanks.
-constexpr const char* kToRoomBrowser =
-    "wait scene MainMenu 30\n"
-    "wait seconds 2\n"
-    "press ShouldPlayTutorial:false\n"
-    "press CloseFreeLootOffer\n"
-    "press ConnectToMaster\n"
-    "wait scene RoomBrowser 30\n";
+using wholegame::kToRoomBrowser;
 
 // A player who gives no input for 30 s is sent out of the room: look about now and then.
 const std::string kStayActive =

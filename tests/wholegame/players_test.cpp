@@ -15,23 +15,17 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/wholegame/launcher.h"
+#include "tests/wholegame/match_run.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+using wholegame::Actor;
 using wholegame::ClientResult;
 using wholegame::ClientSpec;
 using wholegame::Launcher;
 
-constexpr const char* kToPortLobby =
-    "wait scene MainMenu 30\n"
-    "wait seconds 2\n"
-    "press ShouldPlayTutorial:false\n"
-    "press CloseFreeLootOffer\n"
-    "press ConnectToMaster\n"
-    "wait scene RoomBrowser 30\n"
-    "press SelectGameType:2\n"
-    "press Port\n";
+const std::string kToPortLobby = wholegame::ToPlayTab(2, "Port");
 
 // The spawn points of a side on Port, from the map file.
 std::vector<std::array<double, 3>> SpawnPoints(const char* side) {
@@ -56,11 +50,6 @@ double YawGap(double a, double b) {
     return d > 180 ? 360 - d : d;
 }
 
-int Actor(const ClientResult& c) {
-    const auto rooms = c.Of("room");
-    return rooms.empty() ? 0 : rooms.back()["actor"].get<int>();
-}
-
 // The last `pos` this client logged for that actor.
 nlohmann::json LastPos(const ClientResult& c, int actor) {
     nlohmann::json last;
@@ -76,25 +65,7 @@ std::vector<std::pair<int, int>> Calls(const ClientResult& c, const char* kind, 
     return out;
 }
 
-// The way into a room goes through the room browser and the in-match lobby.
-#ifdef GAME_HAS_LOBBY
-constexpr bool kHasLobby = true;
-#else
-constexpr bool kHasLobby = false;
-#endif
-
-class Players : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (!kHasLobby) GTEST_SKIP() << "no in-match lobby in this build: no side to pick";
-        if (const std::string missing = launcher.Missing(); !missing.empty())
-            GTEST_SKIP() << "not built: " << missing;
-        setenv("GAME_MAP_DIR", GAME_SOURCE_DIR "/assets/maps", 0);
-        std::string error;
-        ASSERT_TRUE(launcher.StartServers(&error)) << error;
-    }
-    Launcher launcher;
-};
+class Players : public wholegame::MatchRun {};
 
 TEST_F(Players, TwoPlayersSeeEachOtherWalkTurnSwitchAndFireAndALateJoinerSeesBoth) {
     // The walker: red side, two seconds forward, a quarter turn, then a weapon and a burst.
@@ -127,23 +98,17 @@ TEST_F(Players, TwoPlayersSeeEachOtherWalkTurnSwitchAndFireAndALateJoinerSeesBot
                                                                      "quit 0\n",
                                          2));
     // The late joiner: through the room list once both are in.
-    launcher.AddClient(
-        ClientSpec::Guest("wait scene MainMenu 30\n"
-                          "wait seconds 2\n"
-                          "press ShouldPlayTutorial:false\n"
-                          "press CloseFreeLootOffer\n"
-                          "press ConnectToMaster\n"
-                          "wait scene RoomBrowser 30\n"
-                          "wait seconds 14\n"
-                          "press QueryServers\n"
-                          "wait event room-row players=2/10 5\n"
-                          "press ServerListButton\n"
-                          "wait event lobby mode=2 30\n"
-                          "press ChooseAnyTeam\n"
-                          "wait event spawn 10\n"
-                          "wait seconds 2\n"
-                          "quit 0\n",
-                          3));
+    launcher.AddClient(ClientSpec::Guest(std::string(wholegame::kToRoomBrowser) +
+                                             "wait seconds 14\n"
+                                             "press QueryServers\n"
+                                             "wait event room-row players=2/10 5\n"
+                                             "press ServerListButton\n"
+                                             "wait event lobby mode=2 30\n"
+                                             "press ChooseAnyTeam\n"
+                                             "wait event spawn 10\n"
+                                             "wait seconds 2\n"
+                                             "quit 0\n",
+                                         3));
     launcher.Run(120s);
     for (int i = 0; i < 3; ++i) ASSERT_EQ(launcher.Client(i).exitCode, 0) << launcher.Report();
     const ClientResult& walker = launcher.Client(0);
