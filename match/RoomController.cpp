@@ -60,8 +60,8 @@ bool HasSpace(const net::RoomInfo& room) {
 }
 
 // The first open room of that kind with a free place; empty when there is none.
-std::string FirstOpenRoom(bool weekly) {
-    for (const net::RoomInfo& room : Rooms()) {
+std::string FirstOpenRoom(const std::vector<net::RoomInfo>& rooms, bool weekly) {
+    for (const net::RoomInfo& room : rooms) {
         if (!room.isOpen || !HasSpace(room)) continue;
         try {
             const bool match = weekly ? RoomProps::IsWeeklyRoom(room.customProperties)
@@ -72,6 +72,12 @@ std::string FirstOpenRoom(bool weekly) {
         }
     }
     return {};
+}
+
+// "#" and 12 digits, as the random names are.
+std::string SeriesRoomName(int index) {
+    std::string digits = std::to_string(index + 1);
+    return "#" + std::string(12 - std::min<size_t>(12, digits.size()), '0') + digits;
 }
 
 // A whole number from a drop-down entry; `fallback` when the entry is not one.
@@ -97,6 +103,17 @@ void RoomController::BindMethods(engine::MethodTable& table) {
     table.Add("InstantPubgConnector", &RoomController::InstantPubgConnector);
     table.Add("DisableRoomExists", &RoomController::DisableRoomExists);
     table.Add("OpenMainMenu", &RoomController::OpenMainMenu);
+}
+
+std::string RoomController::BattleRoyaleRoomName(const std::vector<net::RoomInfo>& rooms) {
+    if (std::string open = FirstOpenRoom(rooms, false); !open.empty()) return open;
+    // Closed, full or other rooms keep their names; the series goes on past them.
+    for (int i = 0;; ++i) {
+        const std::string name = SeriesRoomName(i);
+        if (std::none_of(rooms.begin(), rooms.end(),
+                         [&](const net::RoomInfo& r) { return r.name == name; }))
+            return name;
+    }
 }
 
 float RoomController::RoundTimeOf(int mode) {
@@ -406,7 +423,7 @@ void RoomController::OpenWeeklyTournament() {
     }
     BeginJoin();
     MusicOff();
-    StartCoroutine(CreateAndConnectWeeklyTournament(FirstOpenRoom(true)));
+    StartCoroutine(CreateAndConnectWeeklyTournament(FirstOpenRoom(Rooms(), true)));
 }
 
 engine::Routine RoomController::CreateAndConnectWeeklyTournament(std::string _ServerName) {
@@ -421,15 +438,16 @@ void RoomController::OpenPUBGTournament(bool _IsFromUI) {
     if (!BeginJoin()) return;
     MusicOff();
     if (_IsFromUI) Click();
-    const std::string room = FirstOpenRoom(false);
+    const std::string room = FirstOpenRoom(Rooms(), false);
     if (!room.empty()) engine::Log::Info("Connecting to Room: - " + room);
     StartCoroutine(CreateAndConnectPUBG(room));
 }
 
 engine::Routine RoomController::CreateAndConnectPUBG(std::string _ServerName) {
     co_await engine::Seconds{kCreateDelay};
+    // The list as it is now: a room another player made meanwhile is joined.
     MultiplayerConnector::Instance()->CreateRoom(
-        _ServerName.empty() ? GameProps::GetRandomRoomName() : _ServerName, kBattleRoyaleMap,
+        _ServerName.empty() ? BattleRoyaleRoomName(Rooms()) : _ServerName, kBattleRoyaleMap,
         static_cast<int>(GameType::PUBG), s_BattleRoyaleLobbyTime, kBattleRoyalePlayers, false,
         true);
 }

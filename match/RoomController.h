@@ -6,6 +6,7 @@
 // screen and every way into a room does nothing while one is pending.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/engine/engine.h"
 #include "platform/net/client.h"
@@ -98,6 +99,11 @@ public:
     bool PassesFilters(const net::RoomInfo& room, int level) const;
     // The round length a new room of this mode gets.
     static float RoundTimeOf(int mode);
+    // The room the battle-royale entry joins or creates: the first open battle-royale room
+    // with a free place, else the first name of a fixed series that no listed room has.
+    // Players who enter together before either room is listed pick the same name, so the
+    // join-or-create puts them in one room.
+    static std::string BattleRoyaleRoomName(const std::vector<net::RoomInfo>& rooms);
 
     void Start() override;
     void Update() override;

@@ -114,6 +114,59 @@ TEST_F(RoomBrowser, TheBattleRoyaleTabMakesABattleRoyaleRoomInstead) {
     EXPECT_EQ(net::Network::CurrentRoom()->maxPlayers, 16);
 }
 
+TEST(BattleRoyaleRoomName, JoinsAnOpenRoomElseTakesTheFirstUnlistedNameOfTheSeries) {
+    auto room = [](std::string name, net::Hashtable props, int players = 1, bool open = true) {
+        net::RoomInfo r;
+        r.name = std::move(name);
+        r.playerCount = players;
+        r.maxPlayers = 16;
+        r.isOpen = open;
+        r.customProperties = std::move(props);
+        return r;
+    };
+    const net::Hashtable royale = RoomTable("Rizaza", 4, 45, false, true);
+    const net::Hashtable broken = [] {
+        net::Hashtable t;
+        t.Set(RoomProperty::IsPUBG, net::Value(int32_t(1)));
+        return t;
+    }();
+    struct Case {
+        const char* what;
+        std::vector<net::RoomInfo> rooms;
+        std::string name;
+    };
+    const std::vector<Case> cases = {
+        {"nothing listed", {}, "#000000000001"},
+        {"an open one with space",
+         {room("#000000000001", royale, 16), room("#555", royale, 3)},
+         "#555"},
+        {"closed, full or other rooms on the series",
+         {room("#000000000003", royale, 2, false), room("#000000000001", royale, 16),
+          room("#000000000002", RoomTable("Port", 2)), room("#000000000004", broken)},
+         "#000000000005"},
+        {"a gap in the series", {room("#000000000002", royale, 1, false)}, "#000000000001"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(RoomController::BattleRoyaleRoomName(c.rooms), c.name) << c.what;
+        // The list's order plays no part: every client with these rooms picks the same.
+        const std::vector<net::RoomInfo> reversed(c.rooms.rbegin(), c.rooms.rend());
+        EXPECT_EQ(RoomController::BattleRoyaleRoomName(reversed), c.name) << c.what;
+    }
+}
+
+TEST_F(RoomBrowser, TwoBattleRoyaleEntriesThatSawNoRoomMeetInOne) {
+    rc->OpenPUBGTournament(true);
+    // Another player who saw the same empty list makes the room first.
+    net::ScriptedPeer& other = Peer("Other");
+    ASSERT_TRUE(other.JoinOrCreate(RoomController::BattleRoyaleRoomName({}), 16,
+                                   RoomTable("Rizaza", 4, 45, false, true), {"MN", "MD", "PU"}));
+    ASSERT_TRUE(StepUntil([&] { return other.Count("CreatedRoom") > 0; }));
+    other.Net().LoadLevel("Rizaza");
+    other.Net().SetMessageQueueRunning(true);
+    ASSERT_TRUE(InRoom(RoomController::BattleRoyaleRoomName({})));
+    EXPECT_EQ(net::Network::CurrentRoom()->PlayerCount(), 2);
+}
+
 TEST_F(RoomBrowser, ASecondWayInWhilePendingDoesNothing) {
     engine::Log::ClearCaptured();
     rc->OfferBoost(false);
