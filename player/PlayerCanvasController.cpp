@@ -469,6 +469,10 @@ void PlayerCanvasController::Jump() {
     if (PC) PC->Jump();
 }
 
+void PlayerCanvasController::TakeWeaponButtonClicked() {
+    if (PC) PC->SwapWeapons();
+}
+
 void PlayerCanvasController::CustomKnifeButton() {
     if (PC && PC->m_WeaponController) PC->m_WeaponController->CustomKnifeSwitch();
     Show(m_UI->m_KnifeForCustomGM, false);
@@ -536,6 +540,7 @@ void PlayerCanvasController::ShowWeaponSwap(bool show, int takeWeaponID, int swa
             swap->sprite = Item(sprites, swapWeaponID);
     }
     Show(m_UI->m_PubgWeaponSwapPanel, show);
+    Show(m_UI->m_TakeWeaponButton, show);
 }
 
 // --- weapon slots --------------------------------------------------------------------------

@@ -120,6 +120,8 @@ public:
     void ClearWeaponInfo();
     void ShowCustomKnifeButton(bool _Show);
     void ShowWeaponSwap(bool show, int takeWeaponID, int swapWeaponID);
+    // The swap's touch button: what the key E does.
+    void TakeWeaponButtonClicked();
     // The mission banner of a slot (the experience is credited by the missions).
     void ShowMissionComplete(int slot);
 

@@ -382,6 +382,12 @@ GameObject* BuildPlayerCanvas() {
         gb->onClick = {};
         gb->onClick.AddPersistentListener([hud] { hud->ThrowGranade(); });
         ui->m_Slots[UIContainer::kGrenadeSlot] = grenade;
+        // Above the fire button, under the right thumb, while a box offers a swap.
+        ui->m_TakeWeaponButton =
+            Hidden(&Button(group, "TakeWeaponButtonClicked", "Swap", {-50, 312}, {120, 84},
+                           [hud] { hud->TakeWeaponButtonClicked(); },
+                           {kAccent.r, kAccent.g, kAccent.b, 0.7f}, {1, 0})
+                        ->gameObject());
     }
 
     // Kill feed under the top-right buttons, chat lines under the map.
@@ -508,7 +514,8 @@ GameObject* BuildPlayerCanvas() {
     // Battle-royale weapon box panels.
     {
         ui->m_PubgWeaponTakePanel = Hidden(Box("PubgWeaponTake", root, {0, -200}, {300, 60}));
-        GameObject* swap = Hidden(Box("PubgWeaponSwap", root, {0, -200}, {420, 90}));
+        // Clear of the slots under it.
+        GameObject* swap = Hidden(Box("PubgWeaponSwap", root, {0, -188}, {420, 90}));
         GameObject* window = Box("Window", swap, {0, 0}, {420, 90});
         Fill(window, kPanel);
         Text(window, "Take", "Take", 18, {-170, 0}, {70, 30});

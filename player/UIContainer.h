@@ -59,6 +59,8 @@ public:
     ui::Text* m_TeamName = nullptr;
     ui::Text* m_ServerName = nullptr;
     engine::GameObject *m_PubgWeaponTakePanel = nullptr, *m_PubgWeaponSwapPanel = nullptr;
+    // The swap's touch button: element 5 of the zoom button's group, shown with the offer.
+    engine::GameObject* m_TakeWeaponButton = nullptr;
 
     // Kill feed, chat, pop-ups.
     PlayerMessenger *m_PlayerMessenger = nullptr, *m_PlayerChatMessenger = nullptr;

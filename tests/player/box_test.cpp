@@ -4,7 +4,9 @@
 #include "match/GameModeManager.h"
 #include "match/ItemCreatorForPubg.h"
 #include "match/WeaponSpawnPointParent.h"
+#include "platform/input/input.h"
 #include "platform/physics/colliders.h"
+#include "platform/ui/rect_transform.h"
 #include "player/UIContainer.h"
 #include "tests/player/player_fixture.h"
 
@@ -104,6 +106,79 @@ TEST_F(BoxTest, ASwapPutsTheHeldWeaponInTheBoxAndOffersItBack) {
     EXPECT_EQ(PC(me).m_WeaponToTake, -1);
     EXPECT_FALSE(SwapOffered(me));
 }
+
+// The swap by the key E, and by the touch button that shows with the offer on a touch
+// screen: the same swap either way.
+class BoxSwapInput : public BoxTest, public ::testing::WithParamInterface<bool> {
+protected:
+    static bool Touch() { return GetParam(); }
+    static engine::GameObject* SwapButton(NetPlayer* p) {
+        return HudOf(p).m_UI->m_TakeWeaponButton;
+    }
+    void PressSwap(NetPlayer* p) {
+        using input::InputFeed;
+        if (Touch()) {
+            ASSERT_TRUE(SwapButton(p)->ActiveInHierarchy());
+            const engine::Vector2 at =
+                SwapButton(p)->GetComponent<ui::RectTransform>()->ScreenCenter();
+            InputFeed::TouchBegan(7, at);
+            Step();
+            InputFeed::TouchEnded(7, at);
+        } else {
+            InputFeed::KeyDown(input::KeyCode::E);
+            Step();
+            InputFeed::KeyUp(input::KeyCode::E);
+        }
+        Step();
+    }
+};
+
+TEST_P(BoxSwapInput, TheKeyOrTheTouchButtonSwapsTheHeldWeaponForTheBoxs) {
+    Profile().m_IsTouchInput = Touch();
+    NetPlayer* me = Royale();
+    ASSERT_NE(me, nullptr);
+    net::ScriptedPeer& bob = PeerJoin("Bob");
+    ItemCreatorForPubg& first = Box(1);
+    first.SwapWeapon(kM4A, 60, 20);
+    PC(me).OnTriggerEnter(Trigger(first));
+    PC(me).OnTriggerExit(Trigger(first));
+    EXPECT_FALSE(SwapButton(me)->ActiveInHierarchy()) << "no offer, no button";
+    ItemCreatorForPubg& box = Box(2);
+    box.SwapWeapon(kAK47, 77, 9);
+    PC(me).OnTriggerEnter(Trigger(box));
+    ASSERT_TRUE(SwapOffered(me));
+    EXPECT_EQ(SwapButton(me)->ActiveInHierarchy(), Touch()) << "the button is for touch only";
+    WeaponBase* held = PC(me).m_WeaponController->Weapon(kM4A);
+    held->m_DefAllAmmoCount = 40;
+    held->m_DefAmmoInClip = 7;
+
+    PressSwap(me);
+    EXPECT_EQ(box.m_CurrentWeaponID, kM4A);
+    EXPECT_EQ(box.m_AllAmmoCount, 40);
+    EXPECT_EQ(box.m_AllAmmoInClip, 7);
+    WeaponBase* taken = PC(me).m_WeaponController->Weapon(kAK47);
+    EXPECT_EQ(taken->m_DefAllAmmoCount, 77);
+    EXPECT_EQ(taken->m_DefAmmoInClip, 9);
+    EXPECT_EQ(HudOf(me).GetCurrentWeapons()[0], kAK47);
+    EXPECT_EQ(PC(me).m_WeaponToTake, kM4A) << "the swap back";
+    EXPECT_TRUE(SwapOffered(me));
+    EXPECT_EQ(SwapButton(me)->ActiveInHierarchy(), Touch());
+    ASSERT_TRUE(StepUntil([&] { return bob.Calls("PlayerTookWeapon").size() == 2; }));
+    EXPECT_EQ(bob.Calls("PlayerTookWeapon")[1].args, Took(2, kM4A, kAK47, 40, 7));
+    Step(5);
+    EXPECT_EQ(bob.Calls("PlayerTookWeapon").size(), 2u) << "one press, one swap";
+
+    // Swapping back, then leaving the box: the offer and its button go.
+    PressSwap(me);
+    EXPECT_EQ(box.m_CurrentWeaponID, kAK47);
+    EXPECT_EQ(HudOf(me).GetCurrentWeapons()[0], kM4A);
+    PC(me).OnTriggerExit(Trigger(box));
+    EXPECT_FALSE(SwapOffered(me));
+    EXPECT_FALSE(SwapButton(me)->ActiveInHierarchy());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, BoxSwapInput, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "TouchButton" : "KeyE"; });
 
 TEST_F(BoxTest, TheBoxCallIsRangeCheckedAndAnotherTakerHidesTheOffer) {
     NetPlayer* me = Royale();

@@ -308,8 +308,8 @@ TEST_F(Hud, StreakBannersStopAtTheLastAndAStreakOfNoneShowsNothing) {
     hud.SetKillInfo(0);
     EXPECT_EQ(shown(), -1);
     // Each banner names the kills of the life it shows for.
-    const std::pair<int, const char*> texts[] = {{1, "ENEMY DOWN"}, {2, "DOUBLE KILL"},
-                                                 {3, "TRIPLE KILL"}};
+    const std::pair<int, const char*> texts[] = {
+        {1, "ENEMY DOWN"}, {2, "DOUBLE KILL"}, {3, "TRIPLE KILL"}};
     for (const auto& [kills, text] : texts) {
         hud.SetKillInfo(kills);
         ASSERT_EQ(shown(), kills - 1);
@@ -532,6 +532,8 @@ TEST_F(Hud, TheLayoutIsReadableAndNothingOverlapsFrom720pTo1080p) {
                                &hud.MoveJoystick->gameObject(),
                                ui.m_Slots[UIContainer::kGrenadeSlot],
                                ui.m_ZoomButton,
+                               ui.m_TakeWeaponButton,
+                               ui.m_PubgWeaponSwapPanel,
                                ChildOf(&ui.m_ZoomButton->transform().Parent()->gameObject(), 0),
                                ChildOf(&ui.m_ZoomButton->transform().Parent()->gameObject(), 1),
                                ChildOf(&ui.m_ZoomButton->transform().Parent()->gameObject(), 2),

@@ -1,12 +1,17 @@
 // The HUD of a match in progress as the window draws it, at 1280x720 and 1920x1080: two
 // players in one room (the other one firing), the round clock and scores, the bars, the
 // slots with their ammunition, the corner map with both players, a kill-feed line and a
-// chat line typed into the chat field. The pictures are kept as hud_<W>x<H>.png in the
+// chat line typed into the chat field; on a touch screen the controls, and a weapon box's
+// swap offer with its button. The pictures are kept as hud_<W>x<H>.png in the
 // test's working folder (or HUD_SHOTS when set). Without a display the test skips.
 #include <SDL2/SDL.h>
 
 #include <cstdlib>
 
+#include "match/GM_PUBG.h"
+#include "match/GameModeManager.h"
+#include "match/ItemCreatorForPubg.h"
+#include "platform/physics/colliders.h"
 #include "platform/render/backend.h"
 #include "player/DrawMap.h"
 #include "player/Joystick.h"
@@ -141,6 +146,50 @@ TEST_P(HudWindow, OnATouchScreenTheStickAndTheActionButtonsShow) {
     const auto knob = At(img, &hud.MoveJoystick->m_JoystickButton->gameObject());
     const auto area = At(img, &hud.MoveJoystick->gameObject(), {0.45f, 0.45f});
     EXPECT_GT(knob[0] + knob[1] + knob[2], area[0] + area[1] + area[2] + 60);
+}
+
+TEST_P(HudWindow, OnATouchScreenABoxsSwapOfferShowsWithItsButton) {
+    Profile().m_IsTouchInput = true;
+    Host("Rizaza", kPUBG, 45, false, true);
+    NetPlayer* me = nullptr;
+    ASSERT_TRUE(StepUntil([&] {
+        for (NetPlayer* p : engine::Object::FindObjectsOfType<NetPlayer>())
+            if (p->IsMine() && p->PC) me = p;
+        return me != nullptr;
+    }));
+    Step(2);
+    auto& mode = *static_cast<GM_PUBG*>(GameModeManager::Instance->GetGamemode(GameType::PUBG));
+    auto trigger = [&](int n) {
+        return mode.m_WeaponSpawnPoints[size_t(n)]->gameObject().GetComponent<engine::Collider>();
+    };
+    // A rifle taken from one box; the next box offers another for it.
+    mode.m_WeaponSpawnPoints[1]->SwapWeapon(0, 60, 20);
+    PC(me).OnTriggerEnter(trigger(1));
+    PC(me).OnTriggerExit(trigger(1));
+    mode.m_WeaponSpawnPoints[2]->SwapWeapon(2, 77, 9);
+    PC(me).OnTriggerEnter(trigger(2));
+    world.StepSeconds(0.5f);
+    PlayerCanvasController& hud = HudOf(me);
+    ASSERT_TRUE(hud.m_UI->m_PubgWeaponSwapPanel->ActiveInHierarchy());
+    ASSERT_TRUE(hud.m_UI->m_TakeWeaponButton->ActiveInHierarchy());
+    const render::Image img = Draw();
+    auto [w, h] = GetParam();
+    const char* dir = std::getenv("HUD_SHOTS");
+    const std::string name = "hud_swap_" + std::to_string(w) + "x" + std::to_string(h) + ".png";
+    ASSERT_TRUE(backend->SaveScreenshot(dir ? std::string(dir) + "/" + name : name, nullptr));
+    // The button is drawn in the accent, over the fire button and clear of it.
+    const auto swap = At(img, hud.m_UI->m_TakeWeaponButton, {0.35f, 0.35f});
+    EXPECT_GT(swap[0], swap[2] + 60);
+    engine::GameObject* group = &hud.m_UI->m_ZoomButton->transform().Parent()->gameObject();
+    const engine::Rect fire = group->transform()
+                                  .GetChild(0)
+                                  ->gameObject()
+                                  .GetComponent<ui::RectTransform>()
+                                  ->ScreenRect();
+    const engine::Rect button =
+        hud.m_UI->m_TakeWeaponButton->GetComponent<ui::RectTransform>()->ScreenRect();
+    EXPECT_GE(button.y, fire.y + fire.height);
+    EXPECT_GT(button.x + button.width, w * 0.85f) << "under the right thumb";
 }
 
 TEST_P(HudWindow, TheScoreboardAndThePausePanelOpenOverTheMatch) {
