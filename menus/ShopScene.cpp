@@ -213,7 +213,9 @@ GameObject* GearRowTemplate(GameObject* parent) {
     row->AddComponent<GearButton>();
     Label("Name", row, "", 18, {0, -44}, {180, 26}, kLight);
     GameObject* picture = Box("Picture", row, {0, 10}, {70, 70});
-    picture->AddComponent<ui::Image>()->raycastTarget = false;
+    auto* look = picture->AddComponent<ui::Image>();
+    look->raycastTarget = false;
+    look->preserveAspect = true;
     Label("New", row, "NEW", 14, {-8, -8}, {50, 18}, kAccent, ui::TextAnchor::MiddleRight,
           kTopRight)
         ->gameObject()

@@ -123,8 +123,9 @@ GameObject* Slot(GameObject* parent, const std::string& name, Vector2 offset, Ve
     GameObject* self = button;
     b->onClick.AddPersistentListener([hud, self] { hud->ChangeWeaponButton(self); });
     for (GameObject* face : {look, button}) {
-        GameObject* icon = Box("Icon", face, {0, 8}, {size.x - 24, size.y * 0.4f}, {0.5f, 0.5f});
-        Fill(icon, {1, 1, 1, 0.0f});
+        // Between the ammunition above and the name below, as wide as the face allows.
+        GameObject* icon = Box("Icon", face, {0, 1}, {size.x - 12, size.y * 0.36f}, {0.5f, 0.5f});
+        Fill(icon, {1, 1, 1, 0.95f})->preserveAspect = true;
         Text(face, "Name", caption, 16, {0, 4}, {size.x - 8, 22}, ui::TextAnchor::MiddleCenter,
              {0.5f, 0});
     }
@@ -172,6 +173,7 @@ void KillLine(GameObject* feed, int i) {
         Text(line, "Killer", "", 18, {38, 0}, {150, 28}, ui::TextAnchor::MiddleRight, {0, 0.5f});
     GameObject* wp = Box("Weapon", line, {194, 0}, {52, 20}, {0, 0.5f});
     m->m_WeaponImg = Fill(wp, kLight);
+    m->m_WeaponImg->preserveAspect = true;
     m->m_WeaponImg->SetEnabled(false);
     m->m_Killed =
         Text(line, "Killed", "", 18, {252, 0}, {150, 28}, ui::TextAnchor::MiddleLeft, {0, 0.5f});
@@ -519,9 +521,11 @@ GameObject* BuildPlayerCanvas() {
         GameObject* window = Box("Window", swap, {0, 0}, {420, 90});
         Fill(window, kPanel);
         Text(window, "Take", "Take", 18, {-170, 0}, {70, 30});
-        Box("TakeIcon", window, {-90, 0}, {80, 40})->AddComponent<ui::Image>();
+        Box("TakeIcon", window, {-90, 0}, {80, 40})->AddComponent<ui::Image>()->preserveAspect =
+            true;
         Text(window, "For", "for", 18, {0, 0}, {60, 30});
-        Box("SwapIcon", window, {90, 0}, {80, 40})->AddComponent<ui::Image>();
+        Box("SwapIcon", window, {90, 0}, {80, 40})->AddComponent<ui::Image>()->preserveAspect =
+            true;
         ui->m_PubgWeaponSwapPanel = swap;
     }
 

@@ -62,6 +62,7 @@ Card PlayerCard(GameObject* parent, const std::string& heading, Vector2 offset) 
     GameObject* weapon = Box("Weapon", card, {16, -36}, {72, 30}, {0, 0.5f});
     c.weapon = weapon->AddComponent<ui::Image>();
     c.weapon->color = kLight;
+    c.weapon->preserveAspect = true;
     c.weapon->raycastTarget = false;
     c.weaponName = Left(card, "WeaponName", "", 20, {100, -36}, {190, 30});
     c.kd = Right(card, "KD", 22, {-16, -36}, {70, 30}, kLight);

@@ -5,7 +5,7 @@ set -eu
 PACKAGES="cmake ninja-build g++ pkg-config clang-format
   nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev libsqlite3-dev libssl-dev zlib1g-dev
   libbullet-dev libenet-dev libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev libsdl2-ttf-dev libepoxy-dev libpng-dev libgl-dev fonts-dejavu-core
+  libsdl2-dev libsdl2-ttf-dev libepoxy-dev libpng-dev librsvg2-dev libgl-dev fonts-dejavu-core
   xvfb xauth libgl1-mesa-dri curl ca-certificates"
 missing=""
 for p in $PACKAGES; do

@@ -33,6 +33,7 @@
 #include "platform/services/notifications.h"
 #include "platform/services/services.h"
 #include "platform/store/prefs.h"
+#include "player/ItemIconFiles.h"
 #include "player/PlayerRig.h"
 #include "player/TutorialScene.h"
 #include "rewards/AdsManager.h"
@@ -208,6 +209,7 @@ int main(int argc, char** argv) {
     rewards::RegisterLootScene();
     MapScenes::Register();
     PlayerRig::RegisterTemplates();
+    RegisterItemIconFiles();
     TutorialScene::Register();
     RegisterRoomBrowserScene();
 

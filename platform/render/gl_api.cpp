@@ -29,6 +29,7 @@ bool g_Null = false;
     X(BindTexture)             \
     X(TexImage2D)              \
     X(TexParameteri)           \
+    X(GenerateMipmap)          \
     X(ActiveTexture)           \
     X(GenBuffers)              \
     X(DeleteBuffers)           \

@@ -50,6 +50,17 @@ Vector2 RayToRect(Vector2 c, float deg, const engine::Rect& r) {
 }
 }  // namespace
 
+// The largest rect of the aspect (width / height) centred in `r`.
+engine::Rect FitAspect(const engine::Rect& r, float aspect) {
+    if (!(aspect > 0) || r.width <= 0 || r.height <= 0) return r;
+    if (r.width / r.height > aspect) {
+        const float w = r.height * aspect;
+        return {r.x + (r.width - w) / 2, r.y, w, r.height};
+    }
+    const float h = r.width / aspect;
+    return {r.x, r.y + (r.height - h) / 2, r.width, h};
+}
+
 Color UiRenderer::Tint(const std::string& sprite) {
     if (sprite.empty()) return Color::white();
     auto it = m_Tints.find(sprite);
@@ -89,21 +100,26 @@ void UiRenderer::DrawLocalQuad(const ui::DrawItem& item, GLuint tex, engine::Rec
 void UiRenderer::DrawImage(const ui::DrawItem& item) {
     auto* img = static_cast<ui::Image*>(item.graphic);
     const bool flag = FlagId(img->sprite).has_value();
-    GLuint tex = flag ? m_Textures.Get(img->sprite) : m_Textures.White();
+    const IconCache::Icon* icon = flag ? nullptr : m_Icons.Get(img->sprite);
+    GLuint tex = flag ? m_Textures.Get(img->sprite) : icon ? icon->texture : m_Textures.White();
     Color c = item.color;
-    if (!flag) {
+    // An icon is a light picture, so the colour the game sets tints it as it is.
+    if (!flag && !icon) {
         Color t = Tint(img->sprite);
         c = {c.r * t.r, c.g * t.g, c.b * t.b, c.a};
     }
-    const engine::Rect r = item.localRect;
+    engine::Rect r = item.localRect;
+    if (icon && img->preserveAspect) r = FitAspect(r, icon->Aspect());
     if (auto* ol = img->gameObject().GetComponent<ui::Outline>();
         ol && ol->Enabled() && img->type != ui::Image::Type::Filled) {
         Color oc = ol->effectColor;
         if (ol->useGraphicAlpha) oc.a *= c.a;
+        // An icon's outline follows its shape, as a text's does.
+        const GLuint shape = icon ? tex : m_Textures.White();
         for (Vector2 d :
              {ol->effectDistance, Vector2{-ol->effectDistance.x, ol->effectDistance.y},
               Vector2{ol->effectDistance.x, -ol->effectDistance.y}, -ol->effectDistance})
-            DrawLocalQuad(item, m_Textures.White(), r, oc, 0, 1, 1, 0, d);
+            DrawLocalQuad(item, shape, r, oc, 0, 1, 1, 0, d);
     }
     if (img->type != ui::Image::Type::Filled || img->fillAmount() >= 1) {
         DrawLocalQuad(item, tex, r, c, 0, 1, 1, 0);

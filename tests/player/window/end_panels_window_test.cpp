@@ -11,6 +11,7 @@
 #include "match/RoomProperty.h"
 #include "platform/render/backend.h"
 #include "player/DrawMap.h"
+#include "player/ItemIconFiles.h"
 #include "player/PlayerMessenger.h"
 #include "player/UIContainer.h"
 #include "tests/player/player_fixture.h"
@@ -35,6 +36,7 @@ protected:
         if (engine::Application::ScreenWidth() != w)
             GTEST_SKIP() << "the display cannot hold a " << w << "x" << h << " window";
         PlayerTest::SetUp();
+        RegisterItemIconFiles();
     }
     render::Image Shot(const std::string& what) {
         backend->BeginFrame();

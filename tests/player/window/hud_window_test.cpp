@@ -6,6 +6,7 @@
 // test's working folder (or HUD_SHOTS when set). Without a display the test skips.
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "match/GM_PUBG.h"
@@ -13,7 +14,9 @@
 #include "match/ItemCreatorForPubg.h"
 #include "platform/physics/colliders.h"
 #include "platform/render/backend.h"
+#include "platform/ui/sprite_files.h"
 #include "player/DrawMap.h"
+#include "player/ItemIconFiles.h"
 #include "player/Joystick.h"
 #include "player/MouseLook.h"
 #include "player/PlayerMessage.h"
@@ -41,6 +44,7 @@ protected:
         if (engine::Application::ScreenWidth() != w)
             GTEST_SKIP() << "the display cannot hold a " << w << "x" << h << " window";
         PlayerTest::SetUp();
+        RegisterItemIconFiles();
     }
     render::Image Draw() {
         backend->BeginFrame();
@@ -126,6 +130,59 @@ TEST_P(HudWindow, AMatchInProgressShowsTheHudWithFeedChatAndMap) {
     EXPECT_EQ(line.m_Killer->text, "Bob");
     EXPECT_TRUE(line.gameObject().ActiveInHierarchy());
     EXPECT_EQ(ui.m_PlayerChatMessenger->Shown().size(), 1u);
+}
+
+TEST_P(HudWindow, TheWeaponSlotsShowTheSilhouettesOfTheirWeapons) {
+    NetPlayer* me = Play(kDeathmatch, Team::None);
+    ASSERT_NE(me, nullptr);
+    ASSERT_TRUE(StepUntil([&] { return PC(me).m_CharacterController->IsGrounded(); }));
+    world.StepSeconds(0.5f);
+    PlayerCanvasController& hud = HudOf(me);
+    const render::Image img = Draw();
+    auto [w, h] = GetParam();
+    const char* dir = std::getenv("HUD_SHOTS");
+    const std::string name = "hud_slots_" + std::to_string(w) + "x" + std::to_string(h) + ".png";
+    ASSERT_TRUE(backend->SaveScreenshot(dir ? std::string(dir) + "/" + name : name, nullptr));
+    int checked = 0;
+    for (int s = 0; s < UIContainer::kSlotCount; ++s) {
+        engine::GameObject* slot = hud.m_UI->m_Slots[static_cast<size_t>(s)];
+        ASSERT_NE(slot, nullptr);
+        // The face on show: the selected look or the slot button.
+        for (int face : {0, 1}) {
+            engine::GameObject* icon = &slot->transform().GetChild(face)->GetChild(0)->gameObject();
+            if (!icon->ActiveInHierarchy()) continue;
+            const auto* image = icon->GetComponent<ui::Image>();
+            ASSERT_NE(ui::SpriteFiles::Find(image->sprite), nullptr) << image->sprite;
+            ++checked;
+            const engine::Rect r = icon->GetComponent<ui::RectTransform>()->ScreenRect();
+            auto px = [&](float x, float y) {
+                return img.At(static_cast<int>(x), img.height - 1 - static_cast<int>(y));
+            };
+            // The corners show the face behind the icon, as just above the icon does.
+            const auto face_ = px(r.x + 2, r.y + r.height + 3);
+            for (auto corner :
+                 {px(r.x + 2, r.y + 2), px(r.x + r.width - 3, r.y + 2),
+                  px(r.x + 2, r.y + r.height - 3), px(r.x + r.width - 3, r.y + r.height - 3)})
+                for (int c = 0; c < 3; ++c)
+                    EXPECT_NEAR(corner[c], face_[c], 12) << image->sprite << " slot " << s;
+            // The middle rows cross the light body and its outline, darker than the face.
+            int light = 0, dark = 0;
+            const int faceSum = face_[0] + face_[1] + face_[2];
+            for (float y = r.y + r.height * 0.4f; y <= r.y + r.height * 0.6f; y += 1) {
+                int rowLight = 0, rowDark = 0;
+                for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x) {
+                    const auto p = px(static_cast<float>(x), y);
+                    if (p[0] > 200 && p[1] > 200 && p[2] > 200) ++rowLight;
+                    if (p[0] + p[1] + p[2] < faceSum - 60) ++rowDark;
+                }
+                light = std::max(light, rowLight);
+                dark = std::max(dark, rowDark);
+            }
+            EXPECT_GT(light, r.height / 2) << image->sprite << " slot " << s;
+            EXPECT_GE(dark, 2) << image->sprite << " slot " << s;
+        }
+    }
+    EXPECT_GE(checked, 3);
 }
 
 TEST_P(HudWindow, OnATouchScreenTheStickAndTheActionButtonsShow) {
