@@ -160,13 +160,21 @@ Vector3 AimPoint(engine::GameObject& body) {
     return body.transform().Position();
 }
 
-// Other players' bodies the camera has a clear line to; `actor` 0 takes any.
-std::vector<Body> BodiesInSight(Vector3 eye, int actor) {
+// A body whose capsule is switched off is down: a dead player's, which nobody walks into.
+bool IsDown(engine::GameObject& body) {
+    const auto* capsule = body.GetComponent<engine::CharacterController>();
+    return capsule && !capsule->Enabled();
+}
+
+// Other players' bodies the camera has a clear line to; `actor` 0 takes any, `upOnly` skips
+// bodies that are down.
+std::vector<Body> BodiesInSight(Vector3 eye, int actor, bool upOnly) {
     std::vector<Body> out;
     for (engine::GameObject* go : engine::GameObject::FindGameObjectsWithTag(kPlayerTag)) {
         auto* view = go->GetComponentInParent<net::NetworkView>();
         if (!view || view->IsMine()) continue;
         if (actor != 0 && view->OwnerActorNr() != actor) continue;
+        if (upOnly && IsDown(*go)) continue;
         const Vector3 to = AimPoint(*go) - eye;
         const float distance = to.Magnitude();
         if (distance <= 0) continue;
@@ -341,10 +349,11 @@ std::optional<std::string> ScriptRunner::Parse(std::string_view text, Command& c
         return std::nullopt;
     }
     if (verb == "aim") {
-        if (n != 2) return usage("aim ACTOR or aim nearest");
+        if (n != 2) return usage("aim ACTOR, aim nearest or aim living");
         c.op = Op::Aim;
-        if (w[1] != "nearest" && (!ReadInt(w[1], c.actor) || c.actor < 1))
-            return usage("aim ACTOR (an actor number) or aim nearest");
+        c.living = w[1] == "living";
+        if (w[1] != "nearest" && !c.living && (!ReadInt(w[1], c.actor) || c.actor < 1))
+            return usage("aim ACTOR (an actor number), aim nearest or aim living");
         return std::nullopt;
     }
     if (verb == "walk") {
@@ -641,6 +650,14 @@ std::optional<Vector2> ScriptRunner::PressPoint(const Command& c) {
 
 bool ScriptRunner::RunTurn(Command& c) {
     Progress& p = m_Progress;
+    // A player who is down has no view of its own to turn.
+    if (c.living) {
+        engine::GameObject* own = OwnBody();
+        if (own && IsDown(*own)) {
+            p.sent = {};
+            return true;
+        }
+    }
     engine::Camera* cam = engine::Camera::main();
     if (!cam) {
         Fail(c, "there is no camera to turn");
@@ -672,7 +689,12 @@ bool ScriptRunner::RunTurn(Command& c) {
     if (c.op == Op::Aim) {
         tolerance = kAimTolerance;
         const Vector3 eye = cam->transform().Position();
-        const std::vector<Body> bodies = BodiesInSight(eye, c.actor);
+        const std::vector<Body> bodies = BodiesInSight(eye, c.actor, c.living);
+        // Nobody up in sight is nothing to turn to: `aim living` just goes on.
+        if (c.living && bodies.empty()) {
+            p.sent = {};
+            return true;
+        }
         if (bodies.empty()) {
             Fail(c, c.actor ? "actor " + std::to_string(c.actor) + " is not in sight"
                             : std::string("no other player is in sight"));

@@ -76,6 +76,7 @@ private:
         bool down = false;                                        // key, button
         double a = 0, b = 0;  // timeout or seconds; axis value; look yaw and pitch; walk x, z
         int actor = 0;        // aim: 0 = nearest
+        bool living = false;  // aim living: bodies that are up only, and never a failure
         double seconds = 0;   // drag: how long the finger stays down; walk: time-out
     };
     // Per-command progress.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/engine/engine.h"
 #include "platform/input/input.h"
@@ -120,6 +121,54 @@ TEST_F(AimTest, AWallBetweenHidesThePlayer) {
     Step(2);
     Run("aim nearest\nquit 0\n", 60);
     EXPECT_EQ(runner.ExitCode(), 0);
+}
+
+// The other player's bodies here, in the order they were made.
+std::vector<engine::GameObject*> OtherBodies() {
+    std::vector<engine::GameObject*> out;
+    for (engine::GameObject* go : engine::GameObject::FindGameObjectsWithTag("NetPlayer"))
+        if (!go->GetComponent<net::NetworkView>()->IsMine()) out.push_back(go);
+    return out;
+}
+
+TEST_F(AimTest, AimLivingPassesOverBodiesThatAreDownAndGoesOnWhenNobodyIsUp) {
+    Join({0, 0, 5});
+    ASSERT_GT(peer->Net().Instantiate("NetPlayer", {10, 0, 0}, {}), 0);
+    Step(3);
+    std::vector<engine::GameObject*> bodies = OtherBodies();
+    ASSERT_EQ(bodies.size(), 2u);
+    for (engine::GameObject* b : bodies) b->AddComponent<engine::CharacterController>();
+    engine::GameObject* nearBody = bodies[0]->transform().Position().z > 1 ? bodies[0] : bodies[1];
+    engine::GameObject* farBody = nearBody == bodies[0] ? bodies[1] : bodies[0];
+    nearBody->GetComponent<engine::CharacterController>()->SetEnabled(false);
+    Run("aim living\nquit 0\n", 200);
+    ASSERT_EQ(runner.ExitCode(), 0);
+    EXPECT_NEAR(std::remainder(look->yaw, 360.0f), 90, 1.0) << "onto the one still up";
+
+    // Nobody up: the view stays as it is, and the script goes on.
+    farBody->GetComponent<engine::CharacterController>()->SetEnabled(false);
+    const float yaw = look->yaw;
+    Run("aim living\nquit 0\n", 5);
+    EXPECT_EQ(runner.ExitCode(), 0);
+    EXPECT_FLOAT_EQ(look->yaw, yaw);
+    // `aim nearest` still takes any body in sight.
+    Run("aim nearest\nquit 0\n", 200);
+    EXPECT_EQ(runner.ExitCode(), 0);
+    EXPECT_NEAR(std::remainder(look->yaw, 360.0f), 0, 1.0);
+}
+
+TEST_F(AimTest, AimLivingOfAPlayerWhoIsDownTurnsNothing) {
+    Join({10, 0, 0});
+    engine::GameObject* own = &camera->transform().Parent()->gameObject();
+    own->AddComponent<engine::CharacterController>()->SetEnabled(false);
+    Run("aim living\nquit 0\n", 5);
+    EXPECT_EQ(runner.ExitCode(), 0);
+    EXPECT_FLOAT_EQ(look->yaw, 0);
+    // The same player up again turns onto the other one.
+    own->GetComponent<engine::CharacterController>()->SetEnabled(true);
+    Run("aim living\nquit 0\n", 200);
+    EXPECT_EQ(runner.ExitCode(), 0);
+    EXPECT_NEAR(std::remainder(look->yaw, 360.0f), 90, 1.0);
 }
 
 }  // namespace
