@@ -1,7 +1,8 @@
 // The battle royale over the real room server: three players enter it from the room
 // browser, wait out a short lobby, drop from the air onto the weapon boxes of the central
 // clearing, take what the boxes hold and fight, the zone closing in, until one is left.
-// Every client sees the same layout, the same order of deaths and the same winner.
+// Every client sees the same layout, the same order of deaths and the same winner, and each
+// end screen pays its player once, into the saved profile.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/wholegame/battle_royale_panels.h"
 #include "tests/wholegame/launcher.h"
 #include "tests/wholegame/match_run.h"
 
@@ -127,6 +129,7 @@ TEST_F(BattleRoyaleFlow, ThreePlayersDropTakeWeaponsAndFightUntilOneIsLeft) {
     } else {
         EXPECT_EQ(order.size(), 3u) << "nobody won: the last ones fell together";
     }
+    wholegame::ExpectEachPanelPaidOnce(launcher, winner);
 }
 
 }  // namespace
