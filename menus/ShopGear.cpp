@@ -11,6 +11,7 @@
 #include "menus/GearSwitcher.h"
 #include "menus/ShopController.h"
 #include "platform/script/events.h"
+#include "player/ItemIconFiles.h"
 
 namespace {
 
@@ -102,6 +103,8 @@ std::vector<engine::GameObject*> ShopController::GearRows(int _Class) const {
 void ShopController::InitGears() {
     ItemContainer* items = ItemContainer::m_Instance;
     if (!items || !IC::m_PlayerData) return;
+    // The catalogue is loaded by now, so each piece can show its own kind.
+    RegisterItemIconFiles(*items);
     const std::vector<std::string>* pictures[] = {&items->GetHeadGears(), &items->GetBodyGears(),
                                                   &items->GetFootGears(), &items->GetSkinGears()};
     const std::vector<Gear>* catalogues[] = {&IC::m_HeadGears, &IC::m_BodyGears, &IC::m_FootGears};

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/InventoryController.h"
+#include "core/ItemContainer.h"
 #include "core/SceneName.h"
 #include "core/UiLayout.h"
 #include "menus/ButtonClicker.h"
@@ -44,6 +45,8 @@ const Vector2 kTopRight{1, 1};
 const Vector2 kBottomRight{1, 0};
 
 constexpr Vector2 kRowSize{296, 60};
+// Where a weapon row's texts start, right of its icon.
+constexpr float kRowText = 78;
 constexpr float kRowGap = 8;
 
 std::function<void()> Call(Ref<Shop> shop, Action action) {
@@ -93,7 +96,7 @@ GameObject* PriceBlock(GameObject* row) {
 }
 
 // A weapon row: 0 name, 1 the weapon's kind, 2 equipped marker, 3 price block, 4 the
-// top-level marker.
+// top-level marker, 5 the weapon's icon at the left.
 GameObject* WeaponRowObject(GameObject* parent, int id, int index) {
     const float x = index % 2 == 0 ? 0 : kRowSize.x + kRowGap;
     const float y = -(index / 2) * (kRowSize.y + kRowGap);
@@ -103,10 +106,11 @@ GameObject* WeaponRowObject(GameObject* parent, int id, int index) {
     row->AddComponent<ui::Button>()->SetTargetGraphic(image);
     row->AddComponent<ButtonClicker>();
     // Hung from the top, so a name that wraps grows down to the kind line, not over it.
-    Label("Name", row, "", 17, {12, 9}, {190, 36}, kLight, ui::TextAnchor::UpperLeft, {0, 0.5f});
+    Label("Name", row, "", 17, {kRowText, 9}, {200 - kRowText, 36}, kLight,
+          ui::TextAnchor::UpperLeft, {0, 0.5f});
     const WeaponEntry& entry = WeaponCatalogue()[static_cast<std::size_t>(id)];
-    Label("Kind", row, std::string(GroupName(entry.group)), 13, {12, -22}, {170, 16}, kMuted,
-          ui::TextAnchor::MiddleLeft, {0, 0.5f});
+    Label("Kind", row, std::string(GroupName(entry.group)), 13, {kRowText, -22},
+          {180 - kRowText, 16}, kMuted, ui::TextAnchor::MiddleLeft, {0, 0.5f});
     Label("Equipped", row, "EQUIPPED", 13, {-10, -21}, {100, 16}, kGreen,
           ui::TextAnchor::MiddleRight, {1, 0.5f})
         ->gameObject()
@@ -116,6 +120,13 @@ GameObject* WeaponRowObject(GameObject* parent, int id, int index) {
           {1, 0.5f})
         ->gameObject()
         .SetActive(false);
+    auto* icon =
+        Box("Icon", row, {8, 0}, {kRowText - 14, 40}, {0, 0.5f})->AddComponent<ui::Image>();
+    icon->raycastTarget = false;
+    icon->preserveAspect = true;
+    if (const ItemContainer* items = ItemContainer::m_Instance;
+        items && static_cast<std::size_t>(id) < items->GetWeaponSprite().size())
+        icon->sprite = items->GetWeaponSprite()[static_cast<std::size_t>(id)];
     return row;
 }
 

@@ -2,8 +2,10 @@
 #include <algorithm>
 
 #include "core/GameProps.h"
+#include "core/ItemContainer.h"
 #include "platform/input/input.h"
 #include "platform/script/events.h"
+#include "platform/ui/rect_transform.h"
 #include "tests/menus/shop_fixture.h"
 
 namespace shoptest {
@@ -35,6 +37,28 @@ TEST_F(ShopTest, OpensOnThePrimaryWeaponWithItsStats) {
     EXPECT_TRUE(Child(Child(row, 3), 1)->ActiveSelf()) << "gem icon";
     EXPECT_FALSE(Child(Child(row, 3), 2)->ActiveSelf()) << "coin icon";
     EXPECT_TRUE(Child(Named("0"), 2)->ActiveSelf()) << "equipped marker";
+}
+
+TEST_F(ShopTest, EveryWeaponRowShowsItsWeaponsIconBesideItsName) {
+    ItemContainer::RegisterTemplate();
+    engine::Object::Instantiate(ItemContainer::kTemplateName);
+    ASSERT_NE(ItemContainer::m_Instance, nullptr);
+    OpenShop();
+    const auto& sprites = ItemContainer::m_Instance->GetWeaponSprite();
+    for (int id : {0, 2, 5}) {  // rows of the primary class on show
+        engine::GameObject* row = Named(std::to_string(id));
+        ASSERT_NE(row, nullptr);
+        ASSERT_GE(row->transform().ChildCount(), 6);
+        const auto* icon = Child(row, 5)->GetComponent<ui::Image>();
+        ASSERT_NE(icon, nullptr) << id;
+        EXPECT_EQ(icon->sprite, sprites[static_cast<size_t>(id)]);
+        EXPECT_TRUE(icon->preserveAspect);
+        EXPECT_FALSE(icon->raycastTarget) << "a click still reaches the row";
+        // The icon sits left of the name, clear of it.
+        const engine::Rect i = Child(row, 5)->GetComponent<ui::RectTransform>()->ScreenRect();
+        const engine::Rect n = Child(row, 0)->GetComponent<ui::RectTransform>()->ScreenRect();
+        EXPECT_LE(i.x + i.width, n.x) << id;
+    }
 }
 
 TEST_F(ShopTest, BuyingWithExactlyThePriceEquipsItAndKeepsTheOldOne) {

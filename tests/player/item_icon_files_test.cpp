@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "core/InventoryController.h"
 #include "core/ItemContainer.h"
 #include "platform/ui/sprite_files.h"
 #include "player/ItemIconFiles.h"
@@ -74,21 +75,55 @@ TEST_F(ItemIconFilesTest, EachKindShowsItsOwnPicture) {
     EXPECT_EQ(seen, static_cast<int>(kinds.size()));
 }
 
-TEST_F(ItemIconFilesTest, GearAndSkinIconsShowTheirSlot) {
-    const std::pair<const std::vector<std::string>*, const char*> slots[] = {
-        {&items.GetHeadGears(), "helmet.svg"},
-        {&items.GetBodyGears(), "armour.svg"},
-        {&items.GetFootGears(), "boot.svg"},
-        {&items.GetSkinGears(), "figure.svg"},
+TEST(GearIconFile, EachPieceShowsWhatItsNameCallsIt) {
+    struct Case {
+        int slot;
+        std::string_view name, file;
     };
-    for (auto [sprites, file] : slots) {
-        ASSERT_FALSE(sprites->empty());
-        for (const std::string& sprite : {sprites->front(), sprites->back()}) {
-            ASSERT_NE(ui::SpriteFiles::Find(sprite), nullptr) << sprite;
-            EXPECT_EQ(*ui::SpriteFiles::Find(sprite), file) << sprite;
+    const Case cases[] = {
+        {0, "Cap", "cap.svg"},
+        {0, "Bandana", "cap.svg"},
+        {0, "Beanie", "cap.svg"},
+        {0, "Tactical Helmet", "helmet.svg"},
+        {0, "Night Vision", "helmet.svg"},
+        {0, "Crown", "crown.svg"},
+        {0, "", "helmet.svg"},
+        {1, "Hoodie", "jacket.svg"},
+        {1, "Leather Jacket", "jacket.svg"},
+        {1, "Ghillie Suit", "jacket.svg"},
+        {1, "Kevlar Vest", "armour.svg"},
+        {1, "Golden Armor", "armour.svg"},
+        {1, "", "armour.svg"},
+        {2, "Sneakers", "shoe.svg"},
+        {2, "Speed Shoes", "shoe.svg"},
+        {2, "Combat Boots", "boot.svg"},
+        {2, "", "boot.svg"},
+        {3, "Cap", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(GearIconFile(c.slot, c.name), c.file) << c.slot << " " << c.name;
+        if (!c.file.empty()) {
+            EXPECT_TRUE(std::filesystem::is_regular_file(kIcons + "/" + std::string(c.file)))
+                << c.file;
         }
-        EXPECT_TRUE(std::filesystem::is_regular_file(kIcons + "/" + file)) << file;
     }
+}
+
+TEST_F(ItemIconFilesTest, GearIconsFollowTheLoadedCatalogueAndSkinsShowAFigure) {
+    using IC = InventoryController;
+    const auto saved = IC::m_HeadGears;
+    IC::m_HeadGears.assign(2, Gear{});
+    IC::m_HeadGears[0].m_Name = "Crown";
+    IC::m_HeadGears[1].m_Name = "Beanie";
+    RegisterItemIconFiles(items);
+    const auto& heads = items.GetHeadGears();
+    EXPECT_EQ(*ui::SpriteFiles::Find(heads[0]), "crown.svg");
+    EXPECT_EQ(*ui::SpriteFiles::Find(heads[1]), "cap.svg");
+    // Ids past the catalogue keep the slot's usual piece.
+    EXPECT_EQ(*ui::SpriteFiles::Find(heads.back()), "helmet.svg");
+    IC::m_HeadGears = saved;
+    for (const std::string& sprite : items.GetSkinGears())
+        EXPECT_EQ(*ui::SpriteFiles::Find(sprite), "figure.svg") << sprite;
     // Flags and the clear sprite keep their own drawing.
     EXPECT_EQ(ui::SpriteFiles::Find(items.GetClearSprite()), nullptr);
     EXPECT_EQ(ui::SpriteFiles::Find(items.GetFlag().front()), nullptr);
