@@ -352,6 +352,9 @@ bool InventoryController::SetDBUser(const Users& u) {
 
     if (!TextOf(u.Misc).empty()) {
         ReadInt(GameProps::StringToStringList(*u.Misc).front(), p.m_FreeLootOffer);
+        // The free box is offered only once the tutorial was played or skipped: an account
+        // that opened it is past the tutorial offer, on whichever device it did so.
+        if (p.m_FreeLootOffer != 1) p.m_HasPlayedTutorial = true;
     }
 
     IC::Save();

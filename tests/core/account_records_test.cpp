@@ -216,6 +216,28 @@ TEST_F(RecordTest, EmptyOrAbsentTextsTakeTheirDefaults) {
     EXPECT_EQ(p.m_VideoAdIAPMenu, (VideoAds{3, "2026-12-26 09:00:00"}));
 }
 
+TEST_F(RecordTest, AnAccountThatOpenedItsFreeBoxIsPastTheTutorialOfferOnANewDevice) {
+    struct Case {
+        std::optional<std::string> misc;
+        bool playedBefore;  // this device's own answer
+        bool played;
+    } cases[] = {
+        {"0,0,0", false, true},  // opened elsewhere: the offer came before the box
+        {"1,0,0", false, false},      {"1,0,0", true, true},  // never taken back
+        {std::nullopt, false, false}, {"", false, false},
+    };
+    for (const Case& c : cases) {
+        IC::m_PlayerData->m_HasPlayedTutorial = c.playedBefore;
+        Users u = GoodRecord();
+        u.Misc = c.misc;
+        ASSERT_TRUE(InventoryController::SetDBUser(u));
+        EXPECT_EQ(IC::m_PlayerData->m_HasPlayedTutorial, c.played) << c.misc.value_or("(none)");
+        const auto saved = PlayerData::FromJsonText(store::Prefs::GetString(IC::kSaveKey));
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(saved->m_HasPlayedTutorial, c.played);
+    }
+}
+
 TEST_F(RecordTest, ARecordTheGameCouldNotUseIsRefusedWhole) {
     struct Case {
         const char* what;
