@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <nlohmann/json.hpp>
 #include <utility>
 
 #include "core/ProcessReset.h"
@@ -23,9 +24,19 @@ struct Owner {
     AdsManager::Reward pay;
 };
 
+// A direct-zone reward not paid yet: waiting for an owner, or in the hands of one that is
+// paying it (`holder`). Every one of them is saved, so a restart hands it out again.
+struct Kept {
+    EVideoAdZones zone;
+    int item;
+    engine::Ref<engine::Component> holder;
+    bool Waiting() const { return !holder; }
+};
+
 struct Registry {
     std::map<EVideoAdZones, Owner> owners;
-    std::map<EVideoAdZones, std::vector<int>> pending;
+    std::vector<Kept> kept;
+    bool loaded = false;
     // The network keeps its handlers for the process: subscribe once.
     bool subscribed = false;
 };
@@ -36,6 +47,53 @@ Registry& R() {
 }
 
 const ProcessReset kReset([] { R() = {}; });
+
+bool IsOwnedZone(int zone) {
+    using Z = EVideoAdZones;
+    const auto z = static_cast<Z>(zone);
+    return z == Z::offerBoost || z == Z::skipMission || z == Z::incomeBooster ||
+           z == Z::doubleDailyReward;
+}
+
+// What an earlier run left unpaid; an unreadable list is dropped with a warning (it cannot
+// be told apart from a forged one).
+std::vector<Kept>& KeptRewards() {
+    Registry& r = R();
+    if (r.loaded) return r.kept;
+    r.loaded = true;
+    const std::string text = store::Prefs::GetString(AdsManager::kKeptRewardsKey, "");
+    if (text.empty()) return r.kept;
+    const nlohmann::json list = nlohmann::json::parse(text, nullptr, false);
+    if (!list.is_array()) {
+        engine::Log::Warning("Kept video rewards do not read; dropped");
+        return r.kept;
+    }
+    for (const nlohmann::json& e : list) {
+        const nlohmann::json* zone = e.is_object() && e.contains("zone") ? &e["zone"] : nullptr;
+        const nlohmann::json* item = e.is_object() && e.contains("item") ? &e["item"] : nullptr;
+        if (!zone || !item || !zone->is_number_integer() || !item->is_number_integer() ||
+            !IsOwnedZone(zone->get<int>()) || item->get<long long>() < -1 ||
+            item->get<long long>() > 1000) {
+            engine::Log::Warning("A kept video reward does not read; dropped: " + e.dump());
+            continue;
+        }
+        r.kept.push_back({static_cast<EVideoAdZones>(zone->get<int>()), item->get<int>(), {}});
+    }
+    return r.kept;
+}
+
+// Writes the list into the preferences; `flush` also puts it on disk now (else it goes with
+// the owner's save of what it paid, in the same write).
+void StoreKept(bool flush) {
+    nlohmann::json list = nlohmann::json::array();
+    for (const Kept& k : KeptRewards())
+        list.push_back({{"zone", static_cast<int>(k.zone)}, {"item", k.item}});
+    if (list.empty())
+        store::Prefs::DeleteKey(AdsManager::kKeptRewardsKey);
+    else
+        store::Prefs::SetString(AdsManager::kKeptRewardsKey, list.dump());
+    if (flush) store::Prefs::Save();
+}
 
 void LogVideo(EVideoAdZones zone, const char* result) {
     script::Events::Log("video", {{"zone", ToString(zone)}, {"result", result}});
@@ -203,31 +261,61 @@ void AdsManager::StoreCredits(int credits) {
 // --- owners of the direct zones -------------------------------------------------------------
 
 void AdsManager::SetRewardOwner(EVideoAdZones zone, engine::Component* owner, Reward pay) {
-    R().owners[zone] = Owner{owner, std::move(pay)};
-    auto it = R().pending.find(zone);
-    if (it == R().pending.end() || !owner || !R().owners[zone].pay) return;
-    const std::vector<int> items = std::move(it->second);
-    R().pending.erase(it);
-    for (int item : items) PayOwner(zone, item);
+    R().owners[zone] = Owner{owner, pay};
+    if (!owner || !pay) return;
+    // Everything of the zone that no live owner holds: kept ones, and those whose holder
+    // went before it paid.
+    std::vector<int> items;
+    for (Kept& k : KeptRewards()) {
+        if (k.zone != zone || k.holder) continue;
+        k.holder = owner;
+        items.push_back(k.item);
+    }
+    for (int item : items) pay(item);
 }
 
 void AdsManager::PayOwner(EVideoAdZones zone, int item) {
     auto it = R().owners.find(zone);
-    if (it != R().owners.end() && it->second.component && it->second.pay) {
-        // A copy: the owner may register again (or go) while it is paid.
-        const Reward pay = it->second.pay;
-        pay(item);
+    const bool live = it != R().owners.end() && it->second.component && it->second.pay;
+    // Saved before the owner starts: one that needs the server's time first may not finish.
+    KeptRewards().push_back(
+        {zone, item, live ? it->second.component : engine::Ref<engine::Component>()});
+    StoreKept(true);
+    if (!live) {
+        engine::Log::Info("The " + ToString(zone) + " reward waits for its screen");
         return;
     }
-    KeepReward(zone, item);
+    // A copy: the owner may register again (or go) while it is paid.
+    const Reward pay = it->second.pay;
+    pay(item);
 }
 
 void AdsManager::KeepReward(EVideoAdZones zone, int item) {
     engine::Log::Info("The " + ToString(zone) + " reward waits for its screen");
-    R().pending[zone].push_back(item);
+    std::vector<Kept>& kept = KeptRewards();
+    for (Kept& k : kept) {
+        if (k.zone == zone && k.item == item && k.holder) {
+            k.holder = {};
+            return;
+        }
+    }
+    kept.push_back({zone, item, {}});
+    StoreKept(true);
+}
+
+void AdsManager::RewardPaid(EVideoAdZones zone, int item) {
+    std::vector<Kept>& kept = KeptRewards();
+    auto held = std::find_if(kept.begin(), kept.end(), [&](const Kept& k) {
+        return k.zone == zone && k.item == item && k.holder;
+    });
+    if (held == kept.end()) return;
+    kept.erase(held);
+    StoreKept(false);
 }
 
 int AdsManager::PendingRewards(EVideoAdZones zone) {
-    auto it = R().pending.find(zone);
-    return it == R().pending.end() ? 0 : static_cast<int>(it->second.size());
+    int n = 0;
+    for (const Kept& k : KeptRewards())
+        if (k.zone == zone && k.Waiting()) ++n;
+    return n;
 }

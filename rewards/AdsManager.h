@@ -71,19 +71,25 @@ public:
     // The owner of a zone whose video pays something other than coins or gems (the boost
     // offer, the mission skip, the income booster, the daily ladder's double). A reward that
     // arrives while its zone has no live owner is kept and paid to the next owner that
-    // registers for it, so it is never lost.
+    // registers for it, so it is never lost. Every reward not yet paid is also kept in the
+    // preferences until its owner reports it paid, so a later run pays it once.
     using Reward = std::function<void(int item)>;
     static void SetRewardOwner(EVideoAdZones zone, engine::Component* owner, Reward pay);
-    // Runs the zone's live owner with the item, or keeps the reward for the next one.
+    // Hands the reward to the zone's live owner, or keeps it for the next one.
     static void PayOwner(EVideoAdZones zone, int item);
-    // Keeps a reward for the zone's next owner (one that could not be paid just now).
+    // An owner that could not pay the reward just now hands it back to wait for the next.
     static void KeepReward(EVideoAdZones zone, int item);
+    // The owner has paid the reward: it leaves the saved list in the owner's own save of the
+    // payment (call it just before that save), so a restart can neither lose nor repeat it.
+    static void RewardPaid(EVideoAdZones zone, int item);
+    // Rewards of the zone that no live owner holds.
     static int PendingRewards(EVideoAdZones zone);
     // The item the current direct video pays for (a boost, a mission slot), carried from the
     // request to the owner so a later request cannot swap it.
     int m_RewardItem = -1;
 
     static constexpr const char* kCreditsKey = "OfferWallCredits";
+    static constexpr const char* kKeptRewardsKey = "KeptVideoRewards";
 
 protected:
     void BindMethods(engine::MethodTable& table) override;

@@ -189,6 +189,7 @@ void BoostOfferController::ActivateBoost(const std::string& serverTime) {
     std::vector<std::string>& times = IC::m_PlayerData->GetBoostActivateTime();
     if (times.size() < 6) times.resize(6);  // a stored profile with a short list
     times[static_cast<std::size_t>(request.item)] = activation.Format();
+    if (!request.paid) AdsManager::RewardPaid(EVideoAdZones::offerBoost, request.item);
     IC::Save();
     if (UsersController* users = UsersController::_Instance) users->UpdateUserStats();
     Show(m_PurchasePanel, false);

@@ -73,11 +73,15 @@ void DailyQuests::BindMethods(engine::MethodTable& t) {
 }
 
 void DailyQuests::Start() {
+    TakeDoublings();
+    StartCoroutine("StartLadder");
+}
+
+void DailyQuests::TakeDoublings() {
     engine::Ref<DailyQuests> self(this);
     AdsManager::SetRewardOwner(EVideoAdZones::doubleDailyReward, this, [self](int) {
         if (DailyQuests* d = self.Get()) d->GetDoubleRewrad();
     });
-    StartCoroutine("StartLadder");
 }
 
 engine::Routine DailyQuests::StartLadder() {
@@ -161,6 +165,8 @@ void DailyQuests::ShowRewardPanel() {
     SetActive(ChildOf(ChildOf(m_GiftsPanel.Get(), m_DailyBonusCount), 5), true);
     m_IsDue = true;
     m_IsDouble = false;
+    // A doubling kept for this day (its screen went during the video) applies now.
+    TakeDoublings();
 }
 
 void DailyQuests::CheckForBonus() {
@@ -214,6 +220,7 @@ void DailyQuests::ClaimReward() {
     GameProps::m_LastPlayedDate = m_LocalTime;
     MarkClaimedUpTo(m_DailyBonusCount);
     const int amount = Amount() * (m_IsDouble ? 2 : 1);
+    if (m_IsDouble) AdsManager::RewardPaid(EVideoAdZones::doubleDailyReward, -1);
     AddClamped(IsGemDay(m_DailyBonusCount) ? InventoryController::GemBalance
                                            : InventoryController::CoinBalance,
                amount);
@@ -241,8 +248,18 @@ void DailyQuests::CallDoubleReward() {
 }
 
 void DailyQuests::GetDoubleRewrad() {
-    // Only a day on offer can be doubled, and only once.
-    if (!m_IsDue || m_IsDouble) return;
+    // Only a day on offer can be doubled. A doubling handed over before the ladder has read
+    // its days (one kept from a screen that went) waits for the day; one that finds the
+    // ladder running with no day on offer, or the day doubled already, adds nothing.
+    if (!m_IsDue && !m_Active) {
+        AdsManager::KeepReward(EVideoAdZones::doubleDailyReward, -1);
+        return;
+    }
+    if (!m_IsDue || m_IsDouble) {
+        AdsManager::RewardPaid(EVideoAdZones::doubleDailyReward, -1);
+        store::Prefs::Save();
+        return;
+    }
     m_IsDouble = true;
     engine::GameObject* menu = m_ClaimMenu.Get();
     if (engine::GameObject* d = ChildOf(menu, 8))

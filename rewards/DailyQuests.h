@@ -62,6 +62,8 @@ protected:
     void BindMethods(engine::MethodTable& table) override;
 
 private:
+    // Registers for the doubling videos, taking any kept for it.
+    void TakeDoublings();
     int Amount() const;
     void MarkCell(int index, bool claimed, bool highlighted);
     void MarkClaimedUpTo(int index);

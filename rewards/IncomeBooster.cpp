@@ -208,6 +208,7 @@ void IncomeBooster::PurchaseBooster() {
     const DateTime from = current && *current > *now ? *current : *now;
     const DateTime expiry = from.AddSeconds(static_cast<std::int64_t>(MinutesPerVideo() * 60.0));
     stored = expiry.Format();
+    AdsManager::RewardPaid(EVideoAdZones::incomeBooster, -1);
     Saved();
     StartTimeChecking();
     if (ui::Text* t = m_BoostTimeLeft.Get()) t->gameObject().SetActive(true);

@@ -13,6 +13,7 @@
 #include "menus/CoinGemInfo.h"
 #include "platform/engine/log.h"
 #include "platform/script/events.h"
+#include "platform/store/prefs.h"
 #include "rewards/AdsManager.h"
 
 MissionsController::Screens MissionsController::m_Screens;
@@ -202,8 +203,14 @@ void MissionsController::DropPendingClaims() {
 }
 
 void MissionsController::SkipMission(int slot) {
+    // The skip video's reward: paid with the new mission's save, or spent on a slot that has
+    // nothing left to skip.
+    AdsManager::RewardPaid(EVideoAdZones::skipMission, slot);
     const DailyMission* d = Slot(slot);
-    if (!d || !d->CurrentMission || IsComplete(*d) || !d->m_CompleteTime.empty()) return;
+    if (!d || !d->CurrentMission || IsComplete(*d) || !d->m_CompleteTime.empty()) {
+        store::Prefs::Save();
+        return;
+    }
     SetNewMission(slot);
 }
 

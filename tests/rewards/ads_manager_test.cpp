@@ -252,6 +252,80 @@ TEST_F(AdsTest, RewardWhoseOwnerIsGoneIsKeptForTheNextOwner) {
     EXPECT_EQ(AdsManager::PendingRewards(Zone::incomeBooster), 0);
 }
 
+TEST_F(AdsTest, AKeptRewardOutlivesRestartsUntilAnOwnerHasPaidItThenNeverComesAgain) {
+    store::Prefs::Open(world.DataDir());
+    engine::GameObject* booster = engine::GameObject::Create("Booster");
+    AdsManager::SetRewardOwner(Zone::offerBoost, booster->AddComponent<engine::Component>(),
+                               [](int) { FAIL() << "the owner went before the video ended"; });
+    D().ShowDialog(Zone::offerBoost, 3);
+    engine::Object::DestroyImmediate(booster);
+    Watch();
+    ASSERT_EQ(AdsManager::PendingRewards(Zone::offerBoost), 1);
+
+    // A new run of the game on the same data: the next owner is handed what the last one
+    // left, until one of them reports it paid with its save.
+    const auto newRun = [this](bool pays) {
+        engine::Runtime::Get().Reset();
+        store::Prefs::Open(world.DataDir());
+        engine::GameObject* owner = engine::GameObject::Create("BoostOffer");
+        std::vector<int> got;
+        AdsManager::SetRewardOwner(Zone::offerBoost, owner->AddComponent<engine::Component>(),
+                                   [&got, pays](int item) {
+                                       got.push_back(item);
+                                       if (!pays) return;  // killed before its time came
+                                       AdsManager::RewardPaid(Zone::offerBoost, item);
+                                       store::Prefs::SetString("Save", "paid");
+                                       store::Prefs::Save();
+                                   });
+        return got;
+    };
+    EXPECT_EQ(newRun(false), std::vector<int>{3});
+    EXPECT_EQ(newRun(true), std::vector<int>{3});
+    EXPECT_TRUE(newRun(true).empty()) << "paid once";
+    EXPECT_FALSE(store::Prefs::HasKey(AdsManager::kKeptRewardsKey));
+    EXPECT_EQ(store::Prefs::GetString("Save"), "paid");
+}
+
+TEST_F(AdsTest, AnOwnerThatCannotPayNowGetsTheRewardBackForItsNextVisit) {
+    store::Prefs::Open(world.DataDir());
+    std::vector<int> got;
+    engine::GameObject* owner = engine::GameObject::Create("Missions");
+    AdsManager::SetRewardOwner(Zone::skipMission, owner->AddComponent<engine::Component>(),
+                               [&got](int slot) {
+                                   got.push_back(slot);
+                                   AdsManager::KeepReward(Zone::skipMission, slot);
+                               });
+    D().ShowDialog(Zone::skipMission, 1);
+    Watch();
+    EXPECT_EQ(got, std::vector<int>{1});
+    EXPECT_EQ(AdsManager::PendingRewards(Zone::skipMission), 1) << "handed back, not twice";
+    store::Prefs::Reset();
+    store::Prefs::Open(world.DataDir());
+    const nlohmann::json saved =
+        nlohmann::json::parse(store::Prefs::GetString(AdsManager::kKeptRewardsKey));
+    EXPECT_EQ(saved, nlohmann::json::parse(R"([{"zone": 5, "item": 1}])"));
+}
+
+TEST_F(AdsTest, AnUnreadableKeptListIsDroppedAndForgedEntriesAreRefused) {
+    const std::vector<std::pair<std::string, std::vector<int>>> cases = {
+        {"not json", {}},
+        {R"({"zone": 4, "item": 1})", {}},
+        {R"([{"zone": 4, "item": 1}, {"zone": 0, "item": 1}, {"zone": 4, "item": "2"},
+            {"zone": 4, "item": 99999}, {"zone": 4}, 7])",
+         {1}},  // only the boost: a coin zone is never kept
+    };
+    for (const auto& [text, want] : cases) {
+        engine::Runtime::Get().Reset();
+        store::Prefs::OpenInMemory();
+        store::Prefs::SetString(AdsManager::kKeptRewardsKey, text);
+        std::vector<int> got;
+        engine::GameObject* owner = engine::GameObject::Create("BoostOffer");
+        AdsManager::SetRewardOwner(Zone::offerBoost, owner->AddComponent<engine::Component>(),
+                                   [&got](int item) { got.push_back(item); });
+        EXPECT_EQ(got, want) << text;
+    }
+}
+
 TEST_F(AdsTest, SceneChangeDuringAVideoPaysAtOnceAndTouchesNoOldDialog) {
     D().ShowDialog(false, Zone::iAP);
     D().WatchVideo();
