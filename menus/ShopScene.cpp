@@ -95,8 +95,8 @@ GameObject* PriceBlock(GameObject* row) {
     return block;
 }
 
-// A weapon row: 0 name, 1 the weapon's kind, 2 equipped marker, 3 price block, 4 the
-// top-level marker, 5 the weapon's icon at the left.
+// A weapon row: 0 name, 1 the weapon's icon (its kind, drawn), 2 equipped marker, 3 price
+// block, 4 the top-level marker.
 GameObject* WeaponRowObject(GameObject* parent, int id, int index) {
     const float x = index % 2 == 0 ? 0 : kRowSize.x + kRowGap;
     const float y = -(index / 2) * (kRowSize.y + kRowGap);
@@ -105,12 +105,16 @@ GameObject* WeaponRowObject(GameObject* parent, int id, int index) {
     image->color = kRowDark;
     row->AddComponent<ui::Button>()->SetTargetGraphic(image);
     row->AddComponent<ButtonClicker>();
-    // Hung from the top, so a name that wraps grows down to the kind line, not over it.
-    Label("Name", row, "", 17, {kRowText, 9}, {200 - kRowText, 36}, kLight,
-          ui::TextAnchor::UpperLeft, {0, 0.5f});
-    const WeaponEntry& entry = WeaponCatalogue()[static_cast<std::size_t>(id)];
-    Label("Kind", row, std::string(GroupName(entry.group)), 13, {kRowText, -22},
-          {180 - kRowText, 16}, kMuted, ui::TextAnchor::MiddleLeft, {0, 0.5f});
+    // Beside the icon, in two lines when it is long, clear of a four-digit price.
+    Label("Name", row, "", 17, {kRowText, 0}, {184 - kRowText, 52}, kLight,
+          ui::TextAnchor::MiddleLeft, {0, 0.5f});
+    auto* icon =
+        Box("Icon", row, {8, 0}, {kRowText - 14, 40}, {0, 0.5f})->AddComponent<ui::Image>();
+    icon->raycastTarget = false;
+    icon->preserveAspect = true;
+    if (const ItemContainer* items = ItemContainer::m_Instance;
+        items && static_cast<std::size_t>(id) < items->GetWeaponSprite().size())
+        icon->sprite = items->GetWeaponSprite()[static_cast<std::size_t>(id)];
     Label("Equipped", row, "EQUIPPED", 13, {-10, -21}, {100, 16}, kGreen,
           ui::TextAnchor::MiddleRight, {1, 0.5f})
         ->gameObject()
@@ -120,13 +124,6 @@ GameObject* WeaponRowObject(GameObject* parent, int id, int index) {
           {1, 0.5f})
         ->gameObject()
         .SetActive(false);
-    auto* icon =
-        Box("Icon", row, {8, 0}, {kRowText - 14, 40}, {0, 0.5f})->AddComponent<ui::Image>();
-    icon->raycastTarget = false;
-    icon->preserveAspect = true;
-    if (const ItemContainer* items = ItemContainer::m_Instance;
-        items && static_cast<std::size_t>(id) < items->GetWeaponSprite().size())
-        icon->sprite = items->GetWeaponSprite()[static_cast<std::size_t>(id)];
     return row;
 }
 

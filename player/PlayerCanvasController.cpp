@@ -571,8 +571,11 @@ void PlayerCanvasController::SetWeaponUI(const std::string& _image, WeaponType _
                                  : std::string();
     for (int part : {0, 1}) {
         GameObject* p = Child(s, part);
-        if (auto* icon = Child(p, 0) ? Child(p, 0)->GetComponent<ui::Image>() : nullptr)
+        if (auto* icon = Child(p, 0) ? Child(p, 0)->GetComponent<ui::Image>() : nullptr) {
             icon->sprite = _image;
+            // An empty slot shows no picture rather than a blank plate.
+            icon->SetEnabled(!_image.empty());
+        }
         if (ui::Text* label = ChildText(p, 1)) label->text = SlotName(name);
     }
     if (GameObject* b = Child(s, 1)) b->SetName(std::to_string(_WeaponID));

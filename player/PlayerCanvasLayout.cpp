@@ -125,7 +125,10 @@ GameObject* Slot(GameObject* parent, const std::string& name, Vector2 offset, Ve
     for (GameObject* face : {look, button}) {
         // Between the ammunition above and the name below, as wide as the face allows.
         GameObject* icon = Box("Icon", face, {0, 1}, {size.x - 12, size.y * 0.36f}, {0.5f, 0.5f});
-        Fill(icon, {1, 1, 1, 0.95f})->preserveAspect = true;
+        ui::Image* picture = Fill(icon, {1, 1, 1, 0.95f});
+        picture->preserveAspect = true;
+        // Shown once the slot holds a weapon.
+        picture->SetEnabled(false);
         Text(face, "Name", caption, 16, {0, 4}, {size.x - 8, 22}, ui::TextAnchor::MiddleCenter,
              {0.5f, 0});
     }

@@ -48,14 +48,13 @@ TEST_F(ShopTest, EveryWeaponRowShowsItsWeaponsIconBesideItsName) {
     for (int id : {0, 2, 5}) {  // rows of the primary class on show
         engine::GameObject* row = Named(std::to_string(id));
         ASSERT_NE(row, nullptr);
-        ASSERT_GE(row->transform().ChildCount(), 6);
-        const auto* icon = Child(row, 5)->GetComponent<ui::Image>();
+        const auto* icon = Child(row, 1)->GetComponent<ui::Image>();
         ASSERT_NE(icon, nullptr) << id;
         EXPECT_EQ(icon->sprite, sprites[static_cast<size_t>(id)]);
         EXPECT_TRUE(icon->preserveAspect);
         EXPECT_FALSE(icon->raycastTarget) << "a click still reaches the row";
         // The icon sits left of the name, clear of it.
-        const engine::Rect i = Child(row, 5)->GetComponent<ui::RectTransform>()->ScreenRect();
+        const engine::Rect i = Child(row, 1)->GetComponent<ui::RectTransform>()->ScreenRect();
         const engine::Rect n = Child(row, 0)->GetComponent<ui::RectTransform>()->ScreenRect();
         EXPECT_LE(i.x + i.width, n.x) << id;
     }

@@ -94,6 +94,29 @@ TEST_F(Hud, SlotsAreNamedByWeaponIdAndAPressSelectsThatSlotsWeapon) {
     EXPECT_EQ(hud.m_OldSelectedButton, ChildOf(UI(hud).m_Slots[0], 1));
 }
 
+TEST_F(Hud, ASlotShowsItsWeaponsIconAndAnEmptyOneShowsNone) {
+    PlayerCanvasController& hud = Mine();
+    auto icons = [&](int slot) {
+        std::vector<ui::Image*> out;
+        for (int face : {0, 1})
+            out.push_back(ChildOf(ChildOf(UI(hud).m_Slots[size_t(slot)], face), 0)
+                              ->GetComponent<ui::Image>());
+        return out;
+    };
+    for (ui::Image* icon : icons(1)) {
+        EXPECT_EQ(icon->sprite, "WeaponIcon_01");
+        EXPECT_TRUE(icon->Enabled());
+        EXPECT_TRUE(icon->preserveAspect);
+    }
+    hud.SetWeaponUI("", WeaponType::Backup, 6);
+    for (ui::Image* icon : icons(1)) EXPECT_FALSE(icon->Enabled()) << "no blank plate";
+    hud.SetWeaponUI("WeaponIcon_06", WeaponType::Backup, 6);
+    for (ui::Image* icon : icons(1)) {
+        EXPECT_EQ(icon->sprite, "WeaponIcon_06");
+        EXPECT_TRUE(icon->Enabled());
+    }
+}
+
 TEST_F(Hud, AnEmptyCountDisablesItsSlotUntilTheNextCountAndTextsLeaveTheButtonAlone) {
     PlayerCanvasController& hud = Mine();
     GameObject* slot = UI(hud).m_Slots[UIContainer::kGrenadeSlot];
