@@ -12,6 +12,7 @@
 #include "platform/input/input.h"
 #include "platform/render/backend.h"
 #include "platform/render/procedural.h"
+#include "platform/ui/sprite_files.h"
 #include "platform/ui/ui.h"
 #include "tests/support/test_world.h"
 
@@ -157,6 +158,44 @@ TEST_F(Window, DrawsABoxAnImageAndATextWhereTheyAre) {
     // Text stays inside its rect: nothing drawn below it on the left.
     auto below = Pixel(shot, 20, kH - 80);
     EXPECT_LT(below[0] + below[1] + below[2], 10);
+}
+
+TEST_F(Window, AnImageWithAPictureFileDrawsItFittedAndOneWhoseFileIsMissingKeepsItsTint) {
+    ui::SpriteFiles::SetDirectory(std::string(GAME_SOURCE_DIR) + "/assets/icons");
+    ui::SpriteFiles::Set("TestRifle", "assault_rifle.svg");
+    ui::SpriteFiles::Set("TestMissing", "no_such_icon.svg");
+    MakeCamera(Color(0, 0, 0, 1));
+    Transform* canvas = MakeCanvas();
+    // The rifle is drawn 160 by 56: fitted into 200 by 100 it is 70 high, 15 clear above.
+    GameObject* rifle = UiObject("Rifle", canvas, {0, 0}, {10, 10}, {200, 100});
+    auto* icon = rifle->AddComponent<ui::Image>();
+    icon->sprite = "TestRifle";
+    icon->preserveAspect = true;
+    icon->color = Color(1, 0.5f, 0.5f, 1);  // the game's tint colours the light body
+    GameObject* missing = UiObject("Missing", canvas, {1, 0}, {-10, 10}, {60, 60});
+    missing->AddComponent<ui::Image>()->sprite = "TestMissing";
+
+    render::Image shot = Draw();
+    ui::SpriteFiles::Clear();
+    // The corners, and where the sight rail would reach were the drawing stretched.
+    for (auto [x, y] : {std::pair{12, 108}, std::pair{207, 108}, std::pair{12, 12},
+                        std::pair{207, 12}, std::pair{80, 92}}) {
+        auto p = Pixel(shot, x, y);
+        EXPECT_LT(p[0] + p[1] + p[2], 10) << "clear around the fitted icon at " << x << "," << y;
+    }
+    int tinted = 0, dark = 0;
+    for (int x = 10; x < 210; ++x) {
+        auto p = Pixel(shot, x, 60);
+        if (p[0] > 200 && p[1] > 90 && p[1] < 150 && p[2] > 90 && p[2] < 150) ++tinted;
+        if (p[3] == 255 && p[0] > 0 && p[0] < 60 && p[1] < 40) ++dark;
+    }
+    EXPECT_GT(tinted, 60) << "the body across the middle, in the image's colour";
+    EXPECT_GE(dark, 2) << "the outline stays dark under any tint";
+    const Color tint = render::SpriteTint("TestMissing");
+    auto box = Pixel(shot, kW - 40, 40);
+    EXPECT_NEAR(box[0], tint.r * 255, 2);
+    EXPECT_NEAR(box[1], tint.g * 255, 2);
+    EXPECT_NEAR(box[2], tint.b * 255, 2);
 }
 
 TEST_F(Window, FillAmountMaskAndFlagTexture) {
