@@ -109,6 +109,7 @@ void MultiplayerConnector::CreateRoom(const std::string& serverName, const std::
                                       int gameMode, float roundTime, int maxPlayer, bool isWeekly,
                                       bool IsPUBG) {
     m_RefusedRoom = false;
+    m_AskedRoom = serverName;
     net::RoomOptions options;
     options.maxPlayers = maxPlayer;
     net::Hashtable& p = options.customRoomProperties;
@@ -236,6 +237,8 @@ void MultiplayerConnector::OnJoinedLobby() {
 
 void MultiplayerConnector::OnJoinRoomFailed(net::Cause cause) {
     Info(std::string("OnJoinRoomFailed: ") + net::CauseName(cause));
+    if (cause == net::Cause::GameClosed || cause == net::Cause::GameFull)
+        m_RefusedRooms.insert(m_AskedRoom);
     engine::SceneManager::LoadScene(SceneName::RoomBrowser);
 }
 

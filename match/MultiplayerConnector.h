@@ -3,6 +3,7 @@
 // joins rooms with the room property table, follows every connection event with a scene
 // change, pauses the incoming message queue in menu scenes and leaves the room when the
 // app goes to the background inside a map.
+#include <set>
 #include <string>
 
 #include "core/SceneSingleton.h"
@@ -46,6 +47,9 @@ public:
     void OnLeftRoom() override;
 
     static bool IsMenuScene(const std::string& scene);
+    // Rooms this client asked for by name that the service refused as closed or full: one
+    // the room list did not show, which asking again would not change.
+    const std::set<std::string>& RefusedRooms() const { return m_RefusedRooms; }
 
 protected:
     void BindMethods(engine::MethodTable& table) override;
@@ -59,6 +63,8 @@ private:
 
     int m_SceneLoadedHandler = 0;
     bool m_RefusedRoom = false;
+    std::string m_AskedRoom;
+    std::set<std::string> m_RefusedRooms;
     // Set when this connector sent the player to the main menu; cleared by the next load.
     bool m_MenuRequested = false;
 };

@@ -105,12 +105,15 @@ void RoomController::BindMethods(engine::MethodTable& table) {
     table.Add("OpenMainMenu", &RoomController::OpenMainMenu);
 }
 
-std::string RoomController::BattleRoyaleRoomName(const std::vector<net::RoomInfo>& rooms) {
+std::string RoomController::BattleRoyaleRoomName(const std::vector<net::RoomInfo>& rooms,
+                                                 const std::set<std::string>& refused) {
     if (std::string open = FirstOpenRoom(rooms, false); !open.empty()) return open;
-    // Closed, full or other rooms keep their names; the series goes on past them.
+    // Closed, full or other rooms keep their names, and so may rooms the list leaves out:
+    // the series goes on past them.
     for (int i = 0;; ++i) {
         const std::string name = SeriesRoomName(i);
-        if (std::none_of(rooms.begin(), rooms.end(),
+        if (!refused.count(name) &&
+            std::none_of(rooms.begin(), rooms.end(),
                          [&](const net::RoomInfo& r) { return r.name == name; }))
             return name;
     }
@@ -445,11 +448,13 @@ void RoomController::OpenPUBGTournament(bool _IsFromUI) {
 
 engine::Routine RoomController::CreateAndConnectPUBG(std::string _ServerName) {
     co_await engine::Seconds{kCreateDelay};
+    MultiplayerConnector* connector = MultiplayerConnector::Instance();
     // The list as it is now: a room another player made meanwhile is joined.
-    MultiplayerConnector::Instance()->CreateRoom(
-        _ServerName.empty() ? BattleRoyaleRoomName(Rooms()) : _ServerName, kBattleRoyaleMap,
-        static_cast<int>(GameType::PUBG), s_BattleRoyaleLobbyTime, kBattleRoyalePlayers, false,
-        true);
+    const std::string name = _ServerName.empty()
+                                 ? BattleRoyaleRoomName(Rooms(), connector->RefusedRooms())
+                                 : _ServerName;
+    connector->CreateRoom(name, kBattleRoyaleMap, static_cast<int>(GameType::PUBG),
+                          s_BattleRoyaleLobbyTime, kBattleRoyalePlayers, false, true);
 }
 
 void RoomController::CreateCustomRoom() {

@@ -5,6 +5,7 @@
 // menu. Only one join-or-create is under way at a time: the loading panel covers the
 // screen and every way into a room does nothing while one is pending.
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -100,10 +101,11 @@ public:
     // The round length a new room of this mode gets.
     static float RoundTimeOf(int mode);
     // The room the battle-royale entry joins or creates: the first open battle-royale room
-    // with a free place, else the first name of a fixed series that no listed room has.
-    // Players who enter together before either room is listed pick the same name, so the
-    // join-or-create puts them in one room.
-    static std::string BattleRoyaleRoomName(const std::vector<net::RoomInfo>& rooms);
+    // with a free place, else the first name of a fixed series that no listed room has and
+    // the service has not refused this client. Players who enter together before either
+    // room is listed pick the same name, so the join-or-create puts them in one room.
+    static std::string BattleRoyaleRoomName(const std::vector<net::RoomInfo>& rooms,
+                                            const std::set<std::string>& refused = {});
 
     void Start() override;
     void Update() override;

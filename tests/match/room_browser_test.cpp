@@ -5,6 +5,7 @@
 #include "core/InventoryController.h"
 #include "match/GM_DM.h"
 #include "match/GM_TDM.h"
+#include "match/MultiplayerConnector.h"
 #include "match/RoomController.h"
 #include "match/ServerListButton.h"
 #include "menus/CreateScrollList.h"
@@ -146,6 +147,9 @@ TEST(BattleRoyaleRoomName, JoinsAnOpenRoomElseTakesTheFirstUnlistedNameOfTheSeri
          "#000000000005"},
         {"a gap in the series", {room("#000000000002", royale, 1, false)}, "#000000000001"},
     };
+    // A name the service refused is passed over too; an open room is still joined.
+    EXPECT_EQ(RoomController::BattleRoyaleRoomName({}, {"#000000000001"}), "#000000000002");
+    EXPECT_EQ(RoomController::BattleRoyaleRoomName(cases[1].rooms, {"#555"}), "#555");
     for (const Case& c : cases) {
         EXPECT_EQ(RoomController::BattleRoyaleRoomName(c.rooms), c.name) << c.what;
         // The list's order plays no part: every client with these rooms picks the same.
@@ -165,6 +169,31 @@ TEST_F(RoomBrowser, TwoBattleRoyaleEntriesThatSawNoRoomMeetInOne) {
     other.Net().SetMessageQueueRunning(true);
     ASSERT_TRUE(InRoom(RoomController::BattleRoyaleRoomName({})));
     EXPECT_EQ(net::Network::CurrentRoom()->PlayerCount(), 2);
+}
+
+TEST_F(RoomBrowser, ABattleRoyaleNameTheServiceRefusedIsPassedOverTheNextTime) {
+    // A closed room of the series' first name that the list leaves out.
+    const std::string first = RoomController::BattleRoyaleRoomName({});
+    net::ScriptedPeer& hidden = Peer("Hidden");
+    ASSERT_TRUE(hidden.JoinOrCreate(first, 16, RoomTable("Rizaza", 4, 45, false, true)));
+    ASSERT_TRUE(StepUntil([&] { return hidden.Count("CreatedRoom") > 0; }));
+    hidden.Net().LoadLevel("Rizaza");
+    hidden.Net().SetMessageQueueRunning(true);
+    hidden.Net().SetRoomOpen(false);
+    hidden.Net().SetRoomVisible(false);
+    Step(5);
+    ASSERT_FALSE(Listed(first));
+    engine::Log::ClearCaptured();
+    rc->OpenPUBGTournament(true);
+    ASSERT_TRUE(StepUntil([] { return engine::Log::Contains("OnJoinRoomFailed: GameClosed"); }));
+    EXPECT_EQ(MultiplayerConnector::Instance()->RefusedRooms(), std::set<std::string>{first});
+    // Back in the room browser, the next entry makes the series' next room.
+    Step(5);
+    rc = engine::Object::FindObjectOfType<RoomController>();
+    ASSERT_NE(rc, nullptr);
+    ASSERT_FALSE(rc->IsJoinPending());
+    rc->OpenPUBGTournament(true);
+    EXPECT_TRUE(InRoom("#000000000002"));
 }
 
 TEST_F(RoomBrowser, ASecondWayInWhilePendingDoesNothing) {
