@@ -35,6 +35,7 @@ void GM_PUBG::Awake() {
 void GM_PUBG::BindMethods(engine::MethodTable& table) {
     table.Add("AddPlayersToList", &GM_PUBG::AddPlayersToList);
     table.Add("CallResizing", &GM_PUBG::CallResizing);
+    table.Add("EndMatch", &GM_PUBG::EndMatch);
     table.Add("ConfirmWinner", &GM_PUBG::ConfirmWinner);
 }
 
@@ -164,14 +165,27 @@ void GM_PUBG::CountAlivePlayers() {
         return;
     }
     if (alive > 1) return;
-    HasMatchFinished = true;
     m_WinnerActor = ActorOf(survivor);
+    m_OwnSurvivor = alive == 1 && survivor && survivor->IsMine();
+    if (m_OwnSurvivor) {
+        // The others' deaths reach here after the fact: this player's own zone tick may
+        // have come in the same instant. The match, zone and all, goes on for the grace.
+        if (!IsInvoking("EndMatch")) Invoke("EndMatch", kLastDeathGrace);
+        return;
+    }
+    CancelInvoke("EndMatch");
+    EndMatch();
+}
+
+void GM_PUBG::EndMatch() {
+    if (HasMatchFinished) return;
+    HasMatchFinished = true;
     CancelInvoke("CallResizing");
     engine::Application::SetCursorLock(engine::CursorLockMode::None);
     engine::Application::SetCursorVisible(true);
-    // A survivor seen from here may have died in the same instant on its own client.
-    if (alive == 1 && !(survivor && survivor->IsMine())) {
-        Invoke("ConfirmWinner", kLastDeathGrace);
+    // The survivor plays on for the grace on its own client, then its death has to get here.
+    if (m_AlivePlayers == 1 && !m_OwnSurvivor) {
+        Invoke("ConfirmWinner", kLastDeathGrace + kDeathNewsDelay);
     } else {
         ConfirmWinner();
     }

@@ -25,8 +25,11 @@ public:
     // Never put in a box; drawn as one of the later models instead.
     static constexpr int kWeaponNeverInBox = 8;
     static constexpr int kLayoutSeeds = 1000;
-    // How long a survivor seen from here may still turn out to have died with the others.
+    // Deaths this close together fall together: the survivor of the others plays on this
+    // long before it wins, and dies with them when it falls meanwhile.
     static constexpr float kLastDeathGrace = 2.0f;
+    // How long the survivor's death may take to reach the other clients.
+    static constexpr float kDeathNewsDelay = 0.5f;
 
     engine::GameObject* m_LobbyCamera = nullptr;
     ManageMap* m_MiniMapManager = nullptr;
@@ -74,6 +77,9 @@ public:
     bool HasNoWinner() const { return HasMatchFinished && m_AlivePlayers == 0; }
     // The survivor's actor once the match has finished; 0 for none.
     int WinnerActor() const { return m_WinnerActor; }
+    // The match ends here: the zone stops; the winner is confirmed at once, or once the
+    // survivor on another client has had its grace and the time for its death to arrive.
+    void EndMatch();
     void ConfirmWinner();
     // True the first time this fight: the own player's one air spawn.
     bool TakeAirSpawn() { return !std::exchange(m_AirSpawned, true); }
@@ -100,6 +106,7 @@ private:
     bool m_SphereTranslated = false;
     bool m_LeavingAlone = false;
     bool m_WinnerConfirmed = false;
+    bool m_OwnSurvivor = false;
     bool m_AirSpawned = false;
     int m_WinnerActor = 0;
 };

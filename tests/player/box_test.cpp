@@ -1,5 +1,6 @@
 // The own player at the battle royale's weapon boxes and in its zone: taking, swapping, the
-// box call's checks, the one air spawn per fight and the zone test at the start.
+// box call's checks, the one air spawn per fight, the zone test at the start, and the end
+// when the last ones fall within moments of each other.
 #include "match/GM_PUBG.h"
 #include "match/GameModeManager.h"
 #include "match/ItemCreatorForPubg.h"
@@ -234,6 +235,134 @@ TEST_F(BoxTest, TheOwnPlayerIsDroppedFromTheAirOnceAFightAndFromOutsideTheZoneIs
     EXPECT_EQ(Of("spawn").size(), 2u);
     EXPECT_TRUE(engine::Log::Contains("second \"PUBGSPawn\""));
 }
+
+// The fight between the own player and Bob's, the list of players made; the zone far
+// away and small when the own player is to stand outside it.
+class RoyaleEnd : public BoxTest {
+protected:
+    NetPlayer* Fight(bool outsideZone) {
+        NetPlayer* me = Royale();
+        EXPECT_NE(me, nullptr);
+        bob = &PeerJoin("Bob");
+        NetPlayer* other = PeerPlayer(*bob, {3, 1, 3});
+        EXPECT_NE(other, nullptr);
+        bobView = other ? ViewOf(other) : 0;
+        if (outsideZone) {
+            Mode().m_Sphere->transform().SetLocalPosition({500, 0, 500});
+            Mode().m_Sphere->transform().SetLocalScale({0.01f, 0.01f, 0.01f});
+        }
+        float t = 0;
+        Mode().HasLobbyTimePassed(t);
+        world.StepSeconds(45.2f - t);
+        EXPECT_TRUE(Mode().HasMatchStarted);
+        NetPlayer* air = nullptr;
+        EXPECT_TRUE(StepUntil([&] {
+            for (NetPlayer* p : engine::Object::FindObjectsOfType<NetPlayer>())
+                if (p->IsMine() && p->PC && p != me) air = p;
+            return air != nullptr;
+        }));
+        world.StepSeconds(5.5f);  // the list of players is made
+        EXPECT_EQ(Mode().m_AlivePlayers, 2);
+        return air;
+    }
+    // Bob's player falls on Bob's client; the news reaches this one.
+    void BobFalls() {
+        Send(*bob, bobView, "OnHealthChanged",
+             {Value(int32_t(bobView)), Value(uint8_t(0)), Value(uint8_t(0))});
+    }
+    std::vector<std::string> Panels() const {
+        std::vector<std::string> out;
+        for (const auto& e : Of("panel")) out.push_back(e["name"]);
+        return out;
+    }
+    net::ScriptedPeer* bob = nullptr;
+    int bobView = 0;
+};
+
+TEST_F(RoyaleEnd, TheLastPlayerLeftWinsOnlyOnceTheGraceHasPassed) {
+    NetPlayer* me = Fight(false);
+    ASSERT_NE(me, nullptr);
+    BobFalls();
+    ASSERT_EQ(Mode().m_AlivePlayers, 1);
+    world.StepSeconds(GM_PUBG::kLastDeathGrace - 0.2f);
+    EXPECT_FALSE(Mode().HasMatchFinished) << "its own fall may still be on its way";
+    EXPECT_FALSE(HudOf(me).IsWinPanelShown());
+    EXPECT_TRUE(Mode().IsInvoking("CallResizing")) << "the zone goes on meanwhile";
+    world.StepSeconds(0.4f);
+    ASSERT_TRUE(Mode().HasMatchFinished);
+    EXPECT_EQ(Mode().WinnerActor(), me->OwnerActor());
+    EXPECT_FALSE(Mode().IsInvoking("CallResizing")) << "the zone stops";
+    Step(3);
+    EXPECT_TRUE(HudOf(me).IsWinPanelShown());
+    EXPECT_EQ(Panels(), std::vector<std::string>{"WonPUBGPanel"});
+    ASSERT_FALSE(Of("br").empty());
+    EXPECT_EQ(Of("br").back()["finished"], true);
+    EXPECT_EQ(Of("br").back()["winner"], me->OwnerActor());
+}
+
+TEST_F(RoyaleEnd, TheZoneTakingTheLastPlayerWithinTheGraceLeavesNoWinner) {
+    NetPlayer* me = Fight(true);
+    ASSERT_NE(me, nullptr);
+    ASSERT_TRUE(PC(me).IsInvoking("KillingMeSoftly"));
+    BobFalls();
+    ASSERT_EQ(Mode().m_AlivePlayers, 1);
+    // The zone's next tick, within the grace, takes the own player too.
+    me->m_Health = 1;
+    ASSERT_TRUE(StepUntil([&] { return !me->m_IsVisible; }, 90));
+    EXPECT_LT(Of("death").back()["t"].get<double>() - Of("death")[0]["t"].get<double>(),
+              GM_PUBG::kLastDeathGrace);
+    Step(3);
+    ASSERT_TRUE(Mode().HasMatchFinished);
+    EXPECT_TRUE(Mode().HasNoWinner());
+    EXPECT_EQ(Mode().WinnerActor(), 0);
+    EXPECT_FALSE(Mode().IsInvoking("CallResizing")) << "the zone stops";
+    world.StepSeconds(GM_PUBG::kLastDeathGrace + 1);
+    EXPECT_FALSE(HudOf(me).IsWinPanelShown());
+    EXPECT_EQ(Panels(), std::vector<std::string>{"KillPanel"}) << "the death screen, once";
+    std::vector<nlohmann::ordered_json> finishes;
+    for (const auto& e : Of("br"))
+        if (e.contains("finished")) finishes.push_back(e);
+    ASSERT_EQ(finishes.size(), 1u);
+    EXPECT_EQ(finishes[0]["winner"], 0);
+}
+
+// The own player falls first; Bob's player, the survivor, falls on its own client some
+// time later: within the grace it plays on there, plus the time its news takes, nobody won.
+struct LateFall {
+    const char* name;
+    float after;
+    bool bobWins;
+};
+
+class RoyaleLateFall : public RoyaleEnd, public ::testing::WithParamInterface<LateFall> {};
+
+TEST_P(RoyaleLateFall, TheSurvivorElsewhereWinsUnlessItFallsWithinGraceAndNewsDelay) {
+    NetPlayer* me = Fight(false);
+    ASSERT_NE(me, nullptr);
+    me->m_Health = 1;
+    PC(me).KillingMeSoftly();
+    ASSERT_FALSE(me->m_IsVisible);
+    Step();
+    ASSERT_TRUE(Mode().HasMatchFinished) << "nothing left to play for here";
+    EXPECT_FALSE(Mode().IsInvoking("CallResizing"));
+    world.StepSeconds(GetParam().after);
+    BobFalls();
+    Step(2);
+    const bool bobWins = GetParam().bobWins;
+    EXPECT_EQ(Mode().WinnerActor(), bobWins ? bob->Net().LocalPlayer()->actorNumber : 0);
+    EXPECT_EQ(Mode().HasNoWinner(), !bobWins);
+    EXPECT_EQ(Panels(), std::vector<std::string>{"KillPanel"});
+    ASSERT_FALSE(Of("br").empty());
+    EXPECT_EQ(Of("br").back()["finished"], true);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Times, RoyaleLateFall,
+    ::testing::Values(LateFall{"WithinTheGrace", GM_PUBG::kLastDeathGrace - 0.3f, false},
+                      LateFall{"ItsNewsALittleLate", GM_PUBG::kLastDeathGrace + 0.3f, false},
+                      LateFall{"TooLate",
+                               GM_PUBG::kLastDeathGrace + GM_PUBG::kDeathNewsDelay + 0.3f, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace playertest

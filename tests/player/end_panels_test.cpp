@@ -226,6 +226,8 @@ TEST_F(EndPanels, TheWinScreenShowsTheOwnCardPaysOnceAndALateGrenadePaysNoDeath)
     NetPlayer* other = others[0];
     Send(p0, ViewOf(other), "OnHealthChanged",
          {Value(int32_t(ViewOf(other))), Value(uint8_t(0)), Value(uint8_t(0))});
+    // It wins once the grace for a fall of its own in the same moment has passed.
+    world.StepSeconds(GM_PUBG::kLastDeathGrace);
     ASSERT_TRUE(StepUntil([&] { return hud.IsWinPanelShown(); }, 30));
     EXPECT_TRUE(UI().WonPUBGPanel->ActiveSelf());
     EXPECT_FALSE(UI().m_PlayerUI->ActiveSelf());
@@ -234,7 +236,7 @@ TEST_F(EndPanels, TheWinScreenShowsTheOwnCardPaysOnceAndALateGrenadePaysNoDeath)
     const auto& flags = ItemContainer::m_Instance->GetFlag();
     ASSERT_GT(flags.size(), 17u);
     EXPECT_EQ(UI().m_PUBGWInnerFlag->texture, flags[17]);
-    // 0 points + 40 seconds + 100 for the win.
+    // 0 points + 42 seconds (the grace's two included) + 100 for the win.
     GameObject* block = Block(UI().WonPUBGPanel);
     EXPECT_EQ(TextOf(Part(block, 1)), "Rank #1/2");
     EXPECT_EQ(TextOf(Part(block, 4)), "5x");  // 140 / 25
