@@ -12,6 +12,14 @@ void LightAnimation::Awake() {
     }
 }
 
+void LightAnimation::Restart() {
+    lightIntenseAnimTime = 0;
+    CancelInvoke("Activate");
+    if (!m_Light) return;
+    m_Light->SetEnabled(delay <= 0);
+    if (delay > 0) Invoke("Activate", delay);
+}
+
 void LightAnimation::Activate() {
     if (m_Light) m_Light->SetEnabled(true);
 }

@@ -19,6 +19,8 @@ public:
     void Awake() override;
     void Update() override;
     void Activate();
+    // The curve from its start again, after the delay: a pooled effect shown once more.
+    void Restart();
 
 protected:
     void BindMethods(engine::MethodTable& table) override;

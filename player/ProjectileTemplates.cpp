@@ -2,9 +2,9 @@
 
 #include "platform/audio/audio.h"
 #include "platform/physics/physics.h"
+#include "player/EffectPool.h"
 #include "player/Granade.h"
 #include "player/LightAnimation.h"
-#include "player/NetworkObjectDestroy.h"
 #include "player/NetworkSoundPlayer.h"
 #include "player/RPGMissle.h"
 
@@ -81,7 +81,7 @@ GameObject* Explosion(const char* name, const char* clip, float flash) {
     source->playOnAwake = false;
     source->spatialBlend = 1;
     source->clip = audio::AudioClips::Get(clip);
-    auto* life = go->AddComponent<NetworkObjectDestroy>();
+    auto* life = go->AddComponent<EffectPool>();
     life->m_LifeTime = ProjectileTemplates::kExplosionSeconds;
     life->m_CanPlayAudio = true;
     return go;

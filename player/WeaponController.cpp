@@ -7,6 +7,7 @@
 #include "match/GameModeManager.h"
 #include "platform/net/network.h"
 #include "platform/script/events.h"
+#include "player/EffectPool.h"
 #include "player/WP_Grenade.h"
 #include "player/WP_RocketLauncher.h"
 #include "player/WeaponHud.h"
@@ -298,6 +299,15 @@ engine::GameObject* Create(const std::string& templateName, engine::Vector3 at,
     return go;
 }
 
+// Explosions come many at a time: a resting one of the same kind is shown again.
+void Effect(const std::string& templateName, engine::Vector3 at) {
+    if (!engine::Templates::Has(templateName)) {
+        engine::Log::Error("WeaponController: no template \"" + templateName + "\"");
+        return;
+    }
+    EffectPool::Spawn(templateName, at);
+}
+
 void Launch(engine::GameObject* go, const ProjectileLaunch& launch) {
     if (!go) return;
     for (auto& c : go->Components())
@@ -354,7 +364,7 @@ void WeaponController::SpawnGranadeExplosion(net::IntArray loc, uint8_t WeaponID
         engine::Log::Error("WeaponController: \"SpawnGranadeExplosion\" names no grenade or place");
         return;
     }
-    Create(grenade->PS_GranadeExplosion, *at, nullptr);
+    Effect(grenade->PS_GranadeExplosion, *at);
     LogExplosion(*at);
 }
 
@@ -368,6 +378,6 @@ void WeaponController::SpawnMissleExplosion(net::IntArray loc, uint8_t WeaponID)
     }
     // All zero: the missile fell into a death collider, and nothing shows.
     if (loc[0] == 0 && loc[1] == 0 && loc[2] == 0) return;
-    Create(launcher->PS_MissleExplosion, *at, nullptr);
+    Effect(launcher->PS_MissleExplosion, *at);
     LogExplosion(*at);
 }

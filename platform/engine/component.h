@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/methods.h"
@@ -104,6 +106,18 @@ private:
     bool m_NoLateUpdate = false;
     bool m_NoFixedUpdate = false;
 };
+
+// The component as a T, or null. Objects hold components of a few dozen kinds and are
+// searched by type many times a frame; a failed cast walks the whole class tree, so whether
+// a kind is a T is kept, and only matches are cast.
+template <class T>
+T* ComponentAs(Component* c) {
+    static std::unordered_map<const std::type_info*, bool> kinds;
+    const std::type_info* kind = &typeid(*c);
+    auto [it, added] = kinds.try_emplace(kind, false);
+    if (added) it->second = dynamic_cast<T*>(c) != nullptr;
+    return it->second ? dynamic_cast<T*>(c) : nullptr;
+}
 
 }  // namespace engine
 

@@ -60,7 +60,7 @@ public:
     T* GetComponent() const {
         for (auto& c : m_Components)
             if (!c->m_Destroyed)
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+                if (auto* t = ComponentAs<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
@@ -68,7 +68,7 @@ public:
         std::vector<T*> out;
         for (auto& c : m_Components)
             if (!c->m_Destroyed)
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (auto* t = ComponentAs<T>(c.get())) out.push_back(t);
         return out;
     }
     // Self first, then children depth-first in order; inactive ones only when asked.
@@ -112,7 +112,7 @@ private:
         if (!includeInactive && !m_ActiveInHierarchy) return;
         for (auto& c : m_Components)
             if (!c->m_Destroyed)
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (auto* t = ComponentAs<T>(c.get())) out.push_back(t);
         for (auto* child : m_Transform.Children())
             child->gameObject().CollectInChildren<T>(out, includeInactive);
     }

@@ -250,7 +250,7 @@ public:
         for (auto& o : Runtime::Get().Objects())
             if (!o->IsDestroyed() && o->ActiveInHierarchy())
                 for (auto& c : o->Components())
-                    if (T* t = c->IsDestroyed() ? nullptr : As<T>(c.get())) return t;
+                    if (T* t = c->IsDestroyed() ? nullptr : ComponentAs<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
@@ -259,20 +259,9 @@ public:
         for (auto& o : Runtime::Get().Objects())
             if (!o->IsDestroyed() && o->ActiveInHierarchy())
                 for (auto& c : o->Components())
-                    if (T* t = c->IsDestroyed() ? nullptr : As<T>(c.get())) out.push_back(t);
+                    if (T* t = c->IsDestroyed() ? nullptr : ComponentAs<T>(c.get()))
+                        out.push_back(t);
         return out;
-    }
-
-private:
-    // The component as a T, or null. A scene holds thousands of components of a few dozen
-    // kinds: the answer is kept per kind, so a scene-wide search casts only its matches.
-    template <class T>
-    static T* As(Component* c) {
-        static std::unordered_map<const std::type_info*, bool> kinds;
-        const std::type_info* kind = &typeid(*c);
-        auto [it, added] = kinds.try_emplace(kind, false);
-        if (added) it->second = dynamic_cast<T*>(c) != nullptr;
-        return it->second ? dynamic_cast<T*>(c) : nullptr;
     }
 };
 

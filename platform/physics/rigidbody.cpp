@@ -9,8 +9,12 @@ using physics_detail::ToBullet;
 using physics_detail::ToEngine;
 
 PhysicsCollider* Rigidbody::Collider() const {
-    for (auto* c : gameObject().GetComponents<PhysicsCollider>())
-        if (!dynamic_cast<CharacterController*>(c)) return c;
+    // Asked on every force and velocity: no list is made.
+    for (const auto& c : gameObject().Components()) {
+        if (c->IsDestroyed()) continue;
+        auto* collider = ComponentAs<PhysicsCollider>(c.get());
+        if (collider && !ComponentAs<CharacterController>(c.get())) return collider;
+    }
     return nullptr;
 }
 

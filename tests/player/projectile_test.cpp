@@ -1,6 +1,9 @@
 // Grenades and missiles on the whole player object: flight, fuse and contact, radius damage
 // with its team rule and radius, the explosion calls, and what every copy cleans up.
+#include "core/InventoryController.h"
+#include "platform/audio/audio_source.h"
 #include "platform/physics/physics.h"
+#include "player/EffectPool.h"
 #include "player/Granade.h"
 #include "player/HitCollider.h"
 #include "player/ProjectileTemplates.h"
@@ -222,6 +225,64 @@ TEST_F(Projectiles, ExplosionsGoAfterTheirTime) {
                                     engine::Quaternion::identity());
     world.StepSeconds(ProjectileTemplates::kExplosionSeconds + 0.1f);
     EXPECT_EQ(engine::GameObject::Find(ProjectileTemplates::kMissleExplosion), nullptr);
+}
+
+TEST_F(Projectiles, AnExplosionThatRestedIsShownAgainWholeForTheNextBurst) {
+    Thrower(kTeamFight, Team::Red);
+    InventoryController::m_PlayerData->m_IsSFX = true;
+    audio::PlayLog::Clear();
+    const std::string kind = ProjectileTemplates::kGranadeExplosion;
+    engine::GameObject* first = EffectPool::Spawn(kind, {1, 0, 0});
+    ASSERT_NE(first, nullptr);
+    const uint64_t id = first->Id();
+    world.StepSeconds(ProjectileTemplates::kExplosionSeconds + 0.1f);
+    EXPECT_EQ(engine::GameObject::Find(kind), nullptr) << "gone from the scene when its time is up";
+    EXPECT_EQ(EffectPool::Resting(kind), 1);
+    EXPECT_FALSE(first->GetComponent<engine::Light>()->Enabled()) << "the flash went out";
+
+    engine::GameObject* again = EffectPool::Spawn(kind, {5, 0, 2});
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->Id(), id) << "the resting one, not a new one";
+    EXPECT_EQ(EffectPool::Resting(kind), 0);
+    EXPECT_TRUE(again->ActiveInHierarchy());
+    EXPECT_EQ(again->transform().Position(), Vector3(5, 0, 2));
+    world.Step();
+    EXPECT_TRUE(again->GetComponent<engine::Light>()->Enabled()) << "a new flash";
+    EXPECT_GT(again->GetComponent<engine::Light>()->intensity, 5.0f);
+    for (auto* ps : again->GetComponents<engine::ParticleSystem>()) {
+        EXPECT_TRUE(ps->IsPlaying()) << "fire and smoke again";
+        EXPECT_EQ(ps->PlayCount(), 2);
+    }
+    EXPECT_EQ(audio::PlayLog::CountPlays("GranadeExplosion"), 2) << "its sound each time";
+    // Another kind never takes it.
+    world.StepSeconds(ProjectileTemplates::kExplosionSeconds + 0.1f);
+    engine::GameObject* other = EffectPool::Spawn(ProjectileTemplates::kMissleExplosion, {});
+    ASSERT_NE(other, nullptr);
+    EXPECT_NE(other->Id(), id);
+    EXPECT_EQ(EffectPool::Resting(kind), 1);
+}
+
+TEST_F(Projectiles, ABurstEveryFrameKeepsAsManyExplosionsAsLiveAtOnce) {
+    NetPlayer* me = Thrower(kTeamFight, Team::Red);
+    WeaponController* wc = PC(me).m_WeaponController;
+    auto count = [] {
+        int n = 0;
+        for (auto& go : engine::Runtime::Get().Objects())
+            if (!go->IsDestroyed() && go->Name() == ProjectileTemplates::kGranadeExplosion) ++n;
+        return n;
+    };
+    const int frames = int(ProjectileTemplates::kExplosionSeconds * 60) + 30;
+    for (int i = 0; i < frames; ++i) {
+        wc->SpawnGranadeExplosion({1000, 0, i}, uint8_t(kGrenade));
+        world.Step();
+    }
+    const int steady = count();
+    for (int i = 0; i < 120; ++i) {
+        wc->SpawnGranadeExplosion({1000, 0, i}, uint8_t(kGrenade));
+        world.Step();
+    }
+    EXPECT_EQ(count(), steady) << "no more objects over time";
+    EXPECT_LE(steady, frames);
 }
 
 TEST(RadiusDamagePacking, BurstsNearTheOriginStillShow) {
