@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "match/LobbyCanvasController.h"
+
 std::optional<engine::Vector2> DecalIcon::ScreenPoint(const engine::Camera* camera, float width,
                                                       float height) const {
     if (!camera || Icon.empty()) return std::nullopt;
@@ -14,7 +16,17 @@ std::optional<engine::Vector2> DecalIcon::ScreenPoint(const engine::Camera* came
     return engine::Vector2(x, y);
 }
 
+bool DecalIcon::LobbyIsUp() {
+    if (!m_Lobby) {
+        engine::GameObject* canvas = engine::GameObject::FindWithTag(LobbyCanvasController::kTag);
+        m_Lobby = canvas ? canvas->GetComponent<LobbyCanvasController>() : nullptr;
+    }
+    const LobbyCanvasController* lobby = m_Lobby.Get();
+    return lobby && lobby->IsUp();
+}
+
 void DecalIcon::OnGUI() {
+    if (LobbyIsUp()) return;
     const auto at = ScreenPoint(engine::Camera::main(), float(engine::Application::ScreenWidth()),
                                 float(engine::Application::ScreenHeight()));
     if (!at) return;

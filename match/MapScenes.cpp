@@ -70,7 +70,10 @@ void AddFlag(const std::vector<engine::GameObject*>& roots, const char* base, in
     f.AddComponent<net::NetworkView>()->SetViewID(viewId);
     Sound(f, "FlagPickup");
     auto* icon = f.AddComponent<DecalIcon>();
-    icon->Icon = team == Team::Red ? "RedFlagIcon" : "BlueFlagIcon";
+    // A pennant in the side's colour (the HUD's team colours).
+    icon->Icon = team == Team::Red ? "PennantRed" : "PennantBlue";
+    icon->Color = team == Team::Red ? engine::Color{0.86f, 0.25f, 0.22f, 1}
+                                    : engine::Color{0.22f, 0.47f, 0.90f, 1};
     icon->Offset = {0, 2.8f, 0};
     icon->SetEnabled(false);
     auto* pickup = f.AddComponent<PickupFlag>();

@@ -149,8 +149,57 @@ Image MakeFlag(int id) {
     return img;
 }
 
+bool IsPennant(std::string_view name) {
+    constexpr std::string_view kPrefix = "pennant";
+    if (name.size() < kPrefix.size()) return false;
+    for (size_t i = 0; i < kPrefix.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(name[i])) != kPrefix[i]) return false;
+    return true;
+}
+
+Image MakePennant() {
+    constexpr int n = kPennantSize;
+    Image img;
+    img.width = img.height = n;
+    img.rgba.assign(static_cast<size_t>(n * n * 4), 0);
+    auto put = [&](int x, int y, uint8_t v, uint8_t a = 255) {
+        if (x < 0 || y < 0 || x >= n || y >= n) return;
+        uint8_t* p = &img.rgba[static_cast<size_t>((y * n + x) * 4)];
+        p[0] = p[1] = p[2] = v;
+        p[3] = a;
+    };
+    // The cloth: a triangle from the pole out to a point, with a slight wave, white so the
+    // colour it is drawn in is the side's; a dark rim keeps it apart from bright ground.
+    constexpr float kTop = 3, kBottom = 19, kTip = 30, kPole = 8;
+    for (int y = 0; y < n; ++y) {
+        for (int x = static_cast<int>(kPole); x < n; ++x) {
+            const float wave = 1.2f * std::sin((static_cast<float>(x) - kPole) * 0.35f);
+            const float mid =
+                (kTop + kBottom) / 2 + wave * (static_cast<float>(x) - kPole) / (kTip - kPole);
+            const float half =
+                (kBottom - kTop) / 2 * (1 - (static_cast<float>(x) - kPole) / (kTip - kPole));
+            const float d = std::abs(static_cast<float>(y) + 0.5f - mid);
+            if (half <= 0 || d > half + 1) continue;
+            if (d > half - 0.5f) {
+                put(x, y, 40);
+            } else {
+                // A fold in the cloth, lighter at the top.
+                put(x, y, y + 0.5f < mid ? 255 : 215);
+            }
+        }
+    }
+    // The pole with a knob on top, grey so it reads as a pole in any colour.
+    for (int y = 2; y < n; ++y)
+        for (int x = 5; x <= 7; ++x) put(x, y, x == 5 ? 60 : (x == 6 ? 150 : 90));
+    for (int y = 0; y <= 3; ++y)
+        for (int x = 4; x <= 8; ++x)
+            if ((x - 6) * (x - 6) + (y - 1.5f) * (y - 1.5f) <= 5) put(x, y, 190);
+    return img;
+}
+
 Image MakeNamedTexture(std::string_view name) {
     if (auto id = FlagId(name)) return MakeFlag(*id);
+    if (IsPennant(name)) return MakePennant();
     engine::Color col = NameColor(name);
     Image img;
     img.width = img.height = 4;

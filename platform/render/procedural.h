@@ -1,6 +1,7 @@
 #pragma once
-// Textures known only by name, made on the CPU: flags from their id, everything else a
-// colour of its own derived from the name, so distinct skins and gear look distinct.
+// Textures known only by name, made on the CPU: flags from their id, a pennant marker,
+// everything else a colour of its own derived from the name, so distinct skins and gear look
+// distinct.
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -27,7 +28,16 @@ inline constexpr int kFlagHeight = 32;
 // id below 630 gives a different picture.
 Image MakeFlag(int id);
 
-// The texture for a name: a flag for flag names, else a small solid image of NameColor.
+// Whether the name asks for the pennant picture: it starts with "pennant", in any case.
+bool IsPennant(std::string_view name);
+
+inline constexpr int kPennantSize = 32;
+// A small pennant on a pole, on a clear ground: the cloth white, so the colour the picture
+// is drawn in is the cloth's; the pole and the cloth's rim dark, so it reads on any ground.
+Image MakePennant();
+
+// The texture for a name: a flag for flag names, the pennant for pennant names, else a
+// small solid image of NameColor.
 Image MakeNamedTexture(std::string_view name);
 
 }  // namespace render

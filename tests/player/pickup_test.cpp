@@ -9,6 +9,7 @@
 #include "match/PickupFlag.h"
 #include "match/TimedPickup.h"
 #include "platform/physics/physics.h"
+#include "platform/ui/gui.h"
 #include "tests/player/player_fixture.h"
 
 namespace playertest {
@@ -332,6 +333,46 @@ TEST_F(Pickups, TheFlagIconIsClampedInsideTheScreenAndNotDrawnBehindTheCamera) {
     }
     icon->Icon.clear();
     EXPECT_FALSE(icon->ScreenPoint(cam, 1280, 720).has_value()) << "no picture, nothing drawn";
+}
+
+TEST_F(Pickups, FlagIconsStayOffTheLobbyPanelAndShowOnceThePlayerIsInTheRound) {
+    Host("Arena", kFlags);
+    Step(2);
+    auto* lobby = engine::Object::FindObjectOfType<LobbyCanvasController>();
+    ASSERT_NE(lobby, nullptr);
+    ASSERT_TRUE(lobby->IsUp());
+    // Pennants in the side's colour, in sight of the lobby's camera: only the lobby keeps
+    // them off.
+    auto drawn = [](Team t) {
+        const std::string name = t == Team::Red ? "PennantRed" : "PennantBlue";
+        std::vector<ui::GuiCommand> out;
+        for (const auto& c : ui::GUI::Commands())
+            if (c.kind == ui::GuiCommand::Kind::Texture && c.texture == name) out.push_back(c);
+        return out;
+    };
+    int inSight = 0;
+    for (Team t : {Team::Red, Team::Blue}) {
+        auto* icon = Flag(t)->gameObject().GetComponent<DecalIcon>();
+        ASSERT_TRUE(icon->Enabled());
+        inSight += icon->ScreenPoint(engine::Camera::main(), 1280, 720).has_value();
+        EXPECT_TRUE(drawn(t).empty()) << "nothing over the lobby's panel";
+    }
+    ASSERT_GT(inSight, 0);
+
+    NetPlayer* me = SpawnOwn(Team::Red);
+    ASSERT_NE(me, nullptr);
+    ASSERT_FALSE(lobby->IsUp());
+    net::ScriptedPeer& p = PeerJoin("P");
+    // The enemy takes the own side's flag in front of the own player's eyes.
+    const engine::Transform& eye = engine::Camera::main()->transform();
+    NetPlayer* enemy = Player(p, Team::Blue, eye.Position() + eye.Forward() * 8 - Vector3(0, 1, 0));
+    Take(Flag(Team::Red), enemy);
+    Step(2);
+    ASSERT_TRUE(Flag(Team::Red)->IsCarried());
+    const auto red = drawn(Team::Red);
+    ASSERT_EQ(red.size(), 1u) << "the taken flag's marker shows over its carrier";
+    EXPECT_EQ(red[0].color, (engine::Color{0.86f, 0.25f, 0.22f, 1}));
+    EXPECT_EQ(red[0].rect.width, 32);
 }
 
 TEST(KillDropNames, OnlyTheFormHonestSendersGiveIsADropName) {

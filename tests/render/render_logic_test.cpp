@@ -148,6 +148,36 @@ TEST(Textures, EveryFlagIsDifferent) {
     EXPECT_EQ(MakeNamedTexture("flag_17").rgba, MakeFlag(17).rgba);
 }
 
+TEST(Textures, ThePennantIsAPoleAndAWhiteClothOnAClearGround) {
+    EXPECT_TRUE(IsPennant("PennantRed"));
+    EXPECT_TRUE(IsPennant("pennant"));
+    EXPECT_FALSE(IsPennant("RedPennant"));
+    EXPECT_FALSE(IsPennant("flag_17"));
+    const Image img = MakeNamedTexture("PennantBlue");
+    ASSERT_EQ(img.width, kPennantSize);
+    ASSERT_EQ(img.height, kPennantSize);
+    auto at = [&](int x, int y) { return &img.rgba[size_t((y * img.width + x) * 4)]; };
+    int clear = 0, white = 0, dark = 0;
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            const uint8_t* px = at(x, y);
+            if (px[3] == 0)
+                ++clear;
+            else if (px[0] > 200)
+                ++white;
+            else if (px[0] < 100)
+                ++dark;
+        }
+    // Mostly ground around the shape, a cloth that takes the drawing colour, a dark rim
+    // and pole.
+    EXPECT_GT(clear, img.width * img.height / 2);
+    EXPECT_GT(white, 80);
+    EXPECT_GT(dark, 40);
+    EXPECT_EQ(at(6, 25)[3], 255) << "the pole runs down";
+    EXPECT_EQ(at(20, 28)[3], 0) << "clear under the cloth";
+    EXPECT_GT(at(14, 8)[0], 200) << "the cloth near the pole";
+}
+
 TEST(Textures, NamesGiveStableDistinctColours) {
     engine::Color a = NameColor("skin_1"), b = NameColor("skin_2");
     EXPECT_EQ(a, NameColor("skin_1"));
