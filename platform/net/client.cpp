@@ -213,22 +213,22 @@ std::vector<int> Client::ViewsOf(int actor) const {
     return ids;
 }
 
-void Client::DispatchLocalRpc(int view, const std::string& name, const ValueList& args) {
+void Client::DispatchLocalRpc(int view, const std::string& name, ValueList args) {
     uint8_t role = IsMasterClient() ? kSenderWasMaster : 0;
     if (view < kViewsPerSlot ? IsMasterClient() : IsMine(view)) role |= kSenderOwnsView;
-    RpcMessage m{actor_, view, name, args, role};
+    RpcMessage m{actor_, view, name, std::move(args), role};
     Each([&](ClientListener& l) { l.OnRpc(m); });
 }
 
 bool Client::Rpc(int viewId, const std::string& name, RpcTarget target, ValueList args) {
     if (!room_ || leaving_ || viewId <= 0 || viewId > 0xFFFF) return false;
     if (target == RpcTarget::MasterClient && IsMasterClient()) {
-        DispatchLocalRpc(viewId, name, args);
+        DispatchLocalRpc(viewId, name, std::move(args));
         return true;
     }
     if (!Post(Msg(MsgKind::Rpc, {I(viewId), name, I(int64_t(target)), args}))) return false;
     // Calls to All run on the sender at once, before any echo could.
-    if (target != RpcTarget::MasterClient) DispatchLocalRpc(viewId, name, args);
+    if (target != RpcTarget::MasterClient) DispatchLocalRpc(viewId, name, std::move(args));
     return true;
 }
 

@@ -239,7 +239,7 @@ private:
         for (auto* l : ls) f(*l);
     }
     void ResetRoom();
-    void DispatchLocalRpc(int view, const std::string& name, const ValueList& args);
+    void DispatchLocalRpc(int view, const std::string& name, ValueList args);
     double Local() const { return settings_.clock(); }
 
     ClientSettings settings_;

@@ -573,6 +573,7 @@ DecodeResult Decode(std::span<const uint8_t> bytes, Direction expected, const Wi
     Reader r(bytes.subspan(1), limits);
     Message m;
     m.kind = def->kind;
+    m.f.reserve(def->fields.size());
     for (const auto& fd : def->fields) {
         if (fd.type == FieldType::Records) {
             uint32_t n = r.Count(fd.limit, "record list");

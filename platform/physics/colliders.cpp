@@ -92,6 +92,7 @@ void PhysicsCollider::CreateBody() {
         d.linearDrag = rb->Drag();
         d.angularDrag = rb->AngularDrag();
         d.useGravity = rb->UseGravity();
+        d.kinematic = rb->IsKinematic();
     } else {
         d.kind = KindWithoutRigidbody();
     }
@@ -108,10 +109,7 @@ void PhysicsCollider::CreateBody() {
     d.user = this;
     auto& w = Physics::World();
     m_Body = w.Create(d);
-    if (rb && !rb->m_Destroying) {
-        if (rb->IsKinematic()) w.SetKinematic(m_Body, true);
-        w.SetVelocity(m_Body, ToBullet(rb->m_PendingVelocity));
-    }
+    if (rb && !rb->m_Destroying) w.SetVelocity(m_Body, ToBullet(rb->m_PendingVelocity));
     const bool on = IsActiveAndEnabled();
     w.SetEnabled(m_Body, on);
     physics_detail::Register(this);

@@ -226,6 +226,7 @@ BodyId PhysicsWorld::Create(const BodyDesc& d) {
     b->friction = d.friction;
     b->restitution = d.restitution;
     b->useGravity = d.useGravity;
+    b->kinematic = d.kind == BodyKind::Dynamic && d.kinematic;
     b->scale = d.scale;
     b->shapeDesc = d.shape;
     if (d.kind == BodyKind::Character) {
@@ -239,13 +240,16 @@ BodyId PhysicsWorld::Create(const BodyDesc& d) {
     b->object = nullptr;
     Body& body = *b;
     m_Bodies.emplace(body.id, std::move(b));
-    Rebuild(body);
+    // A kinematic body is made where it starts: it takes its first move from there.
+    Rebuild(body, body.kinematic ? &t : nullptr);
     SetTransform(body.id, t);
     return body.id;
 }
 
-void PhysicsWorld::Rebuild(Body& b) {
-    btTransform t = b.object ? b.object->getWorldTransform() : btTransform::getIdentity();
+void PhysicsWorld::Rebuild(Body& b, const btTransform* at) {
+    btTransform t = at         ? *at
+                    : b.object ? b.object->getWorldTransform()
+                               : btTransform::getIdentity();
     btVector3 linVel(0, 0, 0), angVel(0, 0, 0);
     if (b.rigid) {
         linVel = b.rigid->getLinearVelocity();

@@ -49,6 +49,8 @@ struct BodyDesc {
     float friction = 0.6f;
     float restitution = 0.0f;
     bool useGravity = true;
+    // A dynamic body that starts moved by hand (made so at once, not rebuilt after).
+    bool kinematic = false;
     void* user = nullptr;
 };
 
@@ -178,7 +180,8 @@ private:
     const Body* Find(BodyId id) const;
     void AddToWorld(Body& b);
     void RemoveFromWorld(Body& b);
-    void Rebuild(Body& b);
+    // Makes the body's Bullet object anew where it stands, or at `at`.
+    void Rebuild(Body& b, const btTransform* at = nullptr);
     void DropContacts(BodyId id);
     bool PairAllowed(const Body& a, const Body& b) const;
     bool LayerPairAllowed(int a, int b) const;

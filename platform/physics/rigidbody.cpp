@@ -24,8 +24,11 @@ physics::BodyId Rigidbody::BodyId() const {
 }
 
 void Rigidbody::Awake() {
-    // A collider added before this body was made static; make it simulated.
-    if (PhysicsCollider* c = Collider()) c->RebuildBody();
+    // A collider that woke before this body was made static; make it simulated. One that
+    // woke with this body on the object is simulated already.
+    PhysicsCollider* c = Collider();
+    if (c && c->Body() && Physics::World().Kind(c->Body()) != physics::BodyKind::Dynamic)
+        c->RebuildBody();
 }
 
 void Rigidbody::OnDestroy() {
