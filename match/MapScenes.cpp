@@ -58,6 +58,37 @@ audio::AudioSource* Sound(engine::GameObject& go, const char* clip) {
     return source;
 }
 
+// A box of the mesh: 8 corners, 12 triangles.
+void AddBox(engine::Renderer& r, engine::Vector3 lo, engine::Vector3 hi) {
+    const auto first = static_cast<unsigned>(r.vertices.size());
+    for (int i = 0; i < 8; ++i)
+        r.vertices.push_back({i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z});
+    for (unsigned q : {0u, 1u, 3u, 0u, 3u, 2u, 4u, 6u, 7u, 4u, 7u, 5u, 0u, 4u, 5u, 0u, 5u, 1u,
+                       2u, 3u, 7u, 2u, 7u, 6u, 0u, 2u, 6u, 0u, 6u, 4u, 1u, 5u, 7u, 1u, 7u, 3u})
+        r.indices.push_back(first + q);
+}
+
+// The map gives a flag a plain slab; it is drawn as a flag instead, on its collider's
+// outline: a thin pole 2.2 high with a pennant from its upper part out to the tip, in the
+// flag's colour.
+void ShapeFlag(engine::Renderer& r) {
+    r.shape = engine::MeshShape::Mesh;
+    r.vertices.clear();
+    r.indices.clear();
+    AddBox(r, {-0.04f, 0, -0.04f}, {0.04f, 2.3f, 0.04f});
+    // The cloth: a thin wedge, so it shows from both sides and edge-on.
+    const auto first = static_cast<unsigned>(r.vertices.size());
+    const float t = 0.02f;
+    for (float z : {-t, t}) {
+        r.vertices.push_back({0.04f, 1.4f, z});
+        r.vertices.push_back({1.1f, 1.8f, z});
+        r.vertices.push_back({0.04f, 2.2f, z});
+    }
+    for (unsigned q : {0u, 2u, 1u, 3u, 4u, 5u, 0u, 1u, 4u, 0u, 4u, 3u,
+                       1u, 2u, 5u, 1u, 5u, 4u, 2u, 0u, 3u, 2u, 3u, 5u})
+        r.indices.push_back(first + q);
+}
+
 void AddFlag(const std::vector<engine::GameObject*>& roots, const char* base, int viewId, Team team,
              const std::string& mapName) {
     engine::GameObject* go = FindRoot(roots, base);
@@ -67,6 +98,7 @@ void AddFlag(const std::vector<engine::GameObject*>& roots, const char* base, in
         return;
     }
     engine::GameObject& f = flag->gameObject();
+    if (auto* look = f.GetComponent<engine::Renderer>()) ShapeFlag(*look);
     f.AddComponent<net::NetworkView>()->SetViewID(viewId);
     Sound(f, "FlagPickup");
     auto* icon = f.AddComponent<DecalIcon>();
