@@ -67,6 +67,8 @@ void Burst(GameObject& go, Color color, float duration) {
 
 GameObject* Explosion(const char* name, const char* clip, float flash) {
     GameObject* go = GameObject::Create(name);
+    // Fire and smoke spread as far as the blast reaches, not a hand's width.
+    go->transform().SetLocalScale({3, 3, 3});
     auto* light = go->AddComponent<engine::Light>();
     light->kind = engine::Light::Kind::Point;
     light->color = {1, 0.7f, 0.35f, 1};

@@ -63,6 +63,10 @@ void ParticleSystem::Play() {
     ++m_PlayCount;
 }
 
+double ParticleSystem::PlayedFor() const {
+    return Time::TimeAsDouble() - m_StartedAt;
+}
+
 bool ParticleSystem::IsPlaying() const {
     if (!m_Playing) return false;
     return loop || Time::TimeAsDouble() - m_StartedAt < duration;

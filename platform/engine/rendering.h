@@ -99,6 +99,8 @@ public:
     void Stop() { m_Playing = false; }
     bool IsPlaying() const;
     int PlayCount() const { return m_PlayCount; }
+    // Seconds since the last Play, in game time.
+    double PlayedFor() const;
 
 private:
     bool m_Playing = false;

@@ -216,8 +216,9 @@ void SceneRenderer::Collect() {
                 Vector3 at = o->transform().Position();
                 const Vector3 ls = o->transform().LossyScale();
                 const float k = std::max({std::abs(ls.x), std::abs(ls.y), std::abs(ls.z)});
-                float t = std::fmod(engine::Time::time(), std::max(ps->duration, 0.05f)) /
-                          std::max(ps->duration, 0.05f);
+                // How far the burst is from its start (a loop starts again each duration).
+                const float length = std::max(ps->duration, 0.05f);
+                float t = std::fmod(static_cast<float>(ps->PlayedFor()), length) / length;
                 const GpuMesh& cube = ShapeMesh(static_cast<int>(engine::MeshShape::Box));
                 for (int i = 0; i < 12; ++i) {
                     float a = static_cast<float>(i) * 2.399963f;

@@ -252,6 +252,7 @@ TEST_F(Projectiles, AnExplosionThatRestedIsShownAgainWholeForTheNextBurst) {
     for (auto* ps : again->GetComponents<engine::ParticleSystem>()) {
         EXPECT_TRUE(ps->IsPlaying()) << "fire and smoke again";
         EXPECT_EQ(ps->PlayCount(), 2);
+        EXPECT_LT(ps->PlayedFor(), 0.1) << "drawn from the burst's start";
     }
     EXPECT_EQ(audio::PlayLog::CountPlays("GranadeExplosion"), 2) << "its sound each time";
     // Another kind never takes it.
