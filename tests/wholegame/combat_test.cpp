@@ -167,15 +167,7 @@ private:
     std::vector<Honest> m_Players;
 };
 
-class Combat : public wholegame::MatchRun {
-protected:
-    void SetUp() override {
-        // Every client comes from the one loopback address: ten starting at once open more
-        // connections than one real player would.
-        launcher.hostOptions = {"--max-per-address", "256"};
-        MatchRunOf::SetUp();
-    }
-};
+class Combat : public wholegame::MatchRun {};
 
 TEST_F(Combat, AKillIsCreditedAlikeOnBothClientsAndTheVictimRespawnsProtected) {
     // The shooter: waits for the other's body, aims and fires until a kill, then fires at

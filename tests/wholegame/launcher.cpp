@@ -169,8 +169,11 @@ std::pair<int, std::string> Launcher::RunGame(const std::vector<std::string>& ar
 }
 
 bool Launcher::StartServers(std::string* error) {
-    std::vector<std::string> host = {m_GameHost, "--port",    "0",      "--db",
-                                     m_Db,       "--content", m_Content};
+    // Every client comes from the one loopback address: ten starting at once open more
+    // connections than one real player would. A test's own options come after and win.
+    std::vector<std::string> host = {m_GameHost, "--port",    "0",       "--db",
+                                     m_Db,       "--content", m_Content, "--max-per-address",
+                                     "256"};
     host.insert(host.end(), hostOptions.begin(), hostOptions.end());
     m_Host = Spawn(host, m_Root + "/gamehost.log");
     m_HostPort = m_Host.pid > 0 ? WaitForPort(m_Host.pid, m_Host.logPath, "serving on") : 0;
