@@ -159,6 +159,27 @@ void MainMenuController::Update() {
     if (input::Input::GetKeyDown(input::KeyCode::Escape)) SetActive(m_ExitPanel, true);
 }
 
+void MainMenuController::LateUpdate() {
+    // After every click, timed call and routine of the frame, before it is drawn.
+    m_HeldBack.resize(m_OneAtATime.size(), false);
+    bool showing = false;
+    for (std::size_t i = 0; i < m_OneAtATime.size(); ++i) {
+        engine::GameObject* panel = m_OneAtATime[i].Get();
+        if (!panel) continue;
+        if (panel->ActiveSelf()) {
+            if (showing) {
+                panel->SetActive(false);
+                m_HeldBack[i] = true;
+            }
+            showing = true;
+        } else if (m_HeldBack[i] && !showing) {
+            panel->SetActive(true);
+            m_HeldBack[i] = false;
+            showing = true;
+        }
+    }
+}
+
 void MainMenuController::ShowFlag() {
     std::optional<PlayerData>& profile = InventoryController::m_PlayerData;
     ItemContainer* items = ItemContainer::m_Instance;

@@ -43,6 +43,11 @@ public:
     engine::Ref<engine::Renderer> m_3DFlagRenderer;
     ObjectRef m_TutorialPanel;
     ObjectRef m_FreeLootOfferPanel;
+    // The pop-ups that would cover one another, in the order they give way: the wheel's
+    // claim panel (the player's own spin), the daily ladder's claim window, the tutorial
+    // offer, the free-box offer. One shows at a time: a later one that opens while an earlier
+    // one shows waits hidden, and comes back once the earlier ones have closed.
+    std::vector<ObjectRef> m_OneAtATime;
     ObjectRef m_InfoMenu;    // child 4 text, 5 the notice's close, 6 the one-time text's button
     ObjectRef m_PlayerName;  // child 1: the animated name
     engine::Ref<SettingsPanel> m_SettingsPanel;
@@ -67,6 +72,7 @@ public:
     void Awake() override;
     void Start() override;
     void Update() override;
+    void LateUpdate() override;
     void OnDestroy() override;
 
     // Navigation.
@@ -158,6 +164,7 @@ private:
         int replies = 0;
         int filled = 0;
     };
+    std::vector<bool> m_HeldBack;  // by m_OneAtATime: hidden until its turn
     void Click() const;
     float ClickLength() const;
     void ShowEquippedWeapons();

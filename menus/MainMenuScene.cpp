@@ -21,6 +21,7 @@
 #include "platform/ui/event_system.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/scroll_rect.h"
+#include "rewards/DailyQuests.h"
 #include "rewards/DailyQuestsPanel.h"
 #include "rewards/FreeCoinButtons.h"
 #include "rewards/HouseAdsController.h"
@@ -30,6 +31,7 @@
 #include "rewards/LootScene.h"
 #include "rewards/PrizePanel.h"
 #include "rewards/VideoRewardDialog.h"
+#include "rewards/WheelOfFortuneController.h"
 #include "rewards/WheelOfFortunePanel.h"
 
 namespace menus {
@@ -425,8 +427,11 @@ void BuildMainMenuScene() {
     rewards::BuildLootInfo(modals);
     rewards::BuildStorePanel(modals);
     // Under the menu's own panels, over its screen.
-    rewards::BuildDailyQuests(MakeCanvas("DailyCanvas", 5), canvas, {24, 46});
-    rewards::BuildWheelOfFortune(camera, canvas, modals);
+    DailyQuests* daily = rewards::BuildDailyQuests(MakeCanvas("DailyCanvas", 5), canvas, {24, 46});
+    WheelOfFortuneController* wheel = rewards::BuildWheelOfFortune(camera, canvas, modals);
+    ui::Button* claim = wheel->m_ClaimButton.Get();
+    menu->m_OneAtATime = {&claim->transform().Parent()->gameObject(), daily->m_ClaimMenu,
+                          menu->m_TutorialPanel, menu->m_FreeLootOfferPanel};
     rewards::BuildMainMenuChest(camera, canvas);
     Ref<SettingsPanel> settings = menu->m_SettingsPanel;
     settingsButton->onClick.AddPersistentListener([ref, settings] {

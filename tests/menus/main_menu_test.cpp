@@ -11,6 +11,8 @@
 #include "platform/services/notifications.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/keyboard_navigation.h"
+#include "rewards/DailyQuests.h"
+#include "rewards/WheelOfFortuneController.h"
 #include "tests/menus/main_menu_fixture.h"
 #include "tests/support/readable_layout.h"
 
@@ -203,6 +205,54 @@ TEST_F(MainMenuTest, DecliningTheTutorialSavesItAndOffersTheFreeBox) {
     EXPECT_TRUE(IC::m_PlayerData->m_HasPlayedTutorial);
     EXPECT_FALSE(Shown(menu->m_TutorialPanel));
     EXPECT_TRUE(Shown(menu->m_FreeLootOfferPanel));
+}
+
+// The wheel's claim panel and the offers sit over one another: the spin the player asked for
+// shows alone, and the offer it pushed aside (or one that came due meanwhile) follows it.
+TEST_F(MainMenuTest, ASpinsClaimPanelShowsAloneAndTheOfferComesBackAfterTheClaim) {
+    IC::m_PlayerData->m_LastFortunePlayedDate = "2026-12-25 10:00:00";
+    IC::m_PlayerData->m_FreeLootOffer = 0;
+    for (bool spinFirst : {false, true}) {
+        OpenMenu();
+        world.StepSeconds(spinFirst ? 0.3f : 1.1f);
+        auto* wheel = engine::Object::FindObjectOfType<WheelOfFortuneController>();
+        ASSERT_NE(wheel, nullptr);
+        ASSERT_TRUE(wheel->m_WheelIsEnabled) << "a day since the last spin";
+        const engine::GameObject* claim = &wheel->m_ClaimButton->transform().Parent()->gameObject();
+        ASSERT_EQ(Shown(menu->m_TutorialPanel), !spinFirst);
+        ASSERT_TRUE(Press("SpinWheel"));
+        world.StepSeconds(1.5f);  // the offer's time comes and goes
+        EXPECT_TRUE(claim->ActiveInHierarchy());
+        EXPECT_FALSE(Shown(menu->m_TutorialPanel)) << spinFirst;
+        world.StepSeconds(WheelOfFortuneController::kClaimUnlockSeconds);
+        ASSERT_TRUE(Press("ClaimPrize"));
+        world.Step();
+        EXPECT_FALSE(claim->ActiveInHierarchy());
+        EXPECT_TRUE(Shown(menu->m_TutorialPanel)) << spinFirst;
+        ASSERT_TRUE(Press("ShouldPlayTutorial:false"));
+        EXPECT_FALSE(Shown(menu->m_TutorialPanel));
+        EXPECT_FALSE(Shown(menu->m_FreeLootOfferPanel));
+        world.Step(5);
+        EXPECT_FALSE(Shown(menu->m_TutorialPanel)) << "answered: it does not come back";
+        IC::m_PlayerData->m_HasPlayedTutorial = false;
+        IC::m_PlayerData->m_LastFortunePlayedDate = "2026-12-25 10:00:00";
+    }
+}
+
+// The daily ladder's claim window and an offer come due together: the day's reward first.
+TEST_F(MainMenuTest, ALadderDayDueWithAnOfferShowsTheDayFirstThenTheOffer) {
+    IC::m_PlayerData->m_FreeLootOffer = 0;
+    IC::m_DailyRewards.assign(DailyQuests::kDays, 50);
+    OpenMenu();
+    world.StepSeconds(2.5f);
+    auto* daily = engine::Object::FindObjectOfType<DailyQuests>();
+    ASSERT_NE(daily, nullptr);
+    ASSERT_TRUE(Shown(daily->m_ClaimMenu)) << "day 1 of a first ladder";
+    EXPECT_FALSE(Shown(menu->m_TutorialPanel));
+    ASSERT_TRUE(Press("ClaimReward"));
+    world.Step();
+    EXPECT_FALSE(Shown(daily->m_ClaimMenu));
+    EXPECT_TRUE(Shown(menu->m_TutorialPanel));
 }
 
 TEST_F(MainMenuTest, EscapeAsksBeforeLeaving) {
