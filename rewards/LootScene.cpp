@@ -20,6 +20,7 @@
 #include "rewards/LootAnimations.h"
 #include "rewards/LootController.h"
 #include "rewards/LootInfo.h"
+#include "rewards/VideoRewardDialog.h"
 
 namespace rewards {
 
@@ -319,6 +320,8 @@ void BuildLootScene() {
     BuildStorePanel(menuCanvas);
     menuCanvas->SetActive(false);
     loot->m_MenuCanvas = menuCanvas;
+    // The store's free-coin button offers its videos here too.
+    BuildVideoRewardDialog(MakeCanvas("VideoCanvas", 20));
 }
 
 void RegisterLootScene() {
