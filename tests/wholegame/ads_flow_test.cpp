@@ -5,12 +5,15 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "core/DateTime.h"
 #include "core/PlayerData.h"
 #include "core/Users.h"
 #include "platform/store/prefs.h"
+#include "rewards/AdsManager.h"
 #include "tests/wholegame/account_record.h"
 #include "tests/wholegame/launcher.h"
 
@@ -149,6 +152,65 @@ TEST_F(AdsFlow, WatchedVideosPayOnceUnwatchedOnesNothingAndBoostsRunOnHostTime) 
     ASSERT_TRUE(guest);
     EXPECT_EQ(guest->m_BoosterMP, 0);
     EXPECT_EQ(guest->m_GemsCount - 10, 25);
+}
+
+TEST_F(AdsFlow, ABoostVideoWhoseOfferWentIsKeptThroughAKillAndPaidOnceOnTheNextVisit) {
+    const std::string toBrowser =
+        "wait scene MainMenu 30\n"
+        "wait seconds 2\n"
+        "press CloseFreeLootOffer\n"
+        "press ConnectToMaster\n"
+        "wait scene RoomBrowser 30\n";
+    // The boost's video starts, and the player is back in the main menu before it ends: its
+    // reward waits for the next offer. The game is killed before it comes.
+    ClientSpec spec = ClientSpec::Guest(
+        "wait scene MainMenu 30\n"
+        "wait seconds 2\n"
+        "press ShouldPlayTutorial:false\n" +
+        toBrowser.substr(toBrowser.find("press CloseFreeLootOffer")) +
+        "wait seconds 1\n"
+        "press BuyWithAd:2\n"
+        "wait seconds 0.2\n"
+        "tap Escape\n"
+        "wait scene MainMenu 10\n"
+        "wait event video zone=offerBoost result=rewarded 10\n"
+        "wait seconds 30\n");
+    spec.args = {"--ads", "watch=1"};
+    const int c = launcher.AddClient(spec);
+    // Killed as soon as the kept reward is on disk (the store replaces its file whole).
+    const std::string prefs = launcher.Client(c).dataDir + "/" + store::Prefs::kFileName;
+    bool killed = false;
+    launcher.Run(kLimit, [&] {
+        if (killed) return;
+        std::ifstream in(prefs);
+        const std::string text((std::istreambuf_iterator<char>(in)), {});
+        if (text.find(AdsManager::kKeptRewardsKey) == std::string::npos) return;
+        launcher.KillClient(c);
+        killed = true;
+    });
+    ASSERT_TRUE(killed) << launcher.Report();
+    EXPECT_TRUE(launcher.Client(c).Of("boost").empty());
+
+    const auto rerun = [&](const std::string& script) -> const ClientResult& {
+        std::ofstream(launcher.Client(c).scriptPath, std::ios::trunc) << script;
+        launcher.Run(kLimit);
+        return launcher.Client(c);
+    };
+    // Started again on the same data: the offer takes the kept reward as it opens, once.
+    const ClientResult& again =
+        rerun(toBrowser + "wait event boost slot=2 10\nwait seconds 1\nquit 0\n");
+    ASSERT_EQ(again.exitCode, 0) << launcher.Report();
+    ASSERT_EQ(again.Of("boost").size(), 1u);
+    EXPECT_NEAR(static_cast<double>(FromHostNow(again.Of("boost")[0]["until"])), 576, 90);
+    EXPECT_TRUE(again.Of("video").empty()) << "no second video was needed";
+    const ClientResult& third = rerun(toBrowser + "wait seconds 2\nquit 0\n");
+    ASSERT_EQ(third.exitCode, 0) << launcher.Report();
+    EXPECT_TRUE(third.Of("boost").empty()) << "paid once";
+    const auto profile = SavedProfile(third);
+    ASSERT_TRUE(profile);
+    ASSERT_TRUE(profile->BoostActivateTime);
+    EXPECT_FALSE((*profile->BoostActivateTime)[2].empty());
+    EXPECT_EQ(profile->m_CoinsCount, 500) << "nothing charged for it";
 }
 
 }  // namespace

@@ -218,4 +218,47 @@ TEST_F(TimedRewards, TheLadderTheWheelAndAFreeCoinCountdownAreShotAtBothSizes) {
     for (const std::string& f : files) EXPECT_TRUE(std::filesystem::exists(f)) << f;
 }
 
+// A new player who left the tutorial offer unanswered, fifteen hours after first seeing the
+// wheel: the spin's claim panel shows alone, and the offer comes back after the claim. Kept
+// in TIMED_SHOTS when set, else in the run's folder.
+TEST_F(TimedRewards, ASpinPushesTheTutorialOfferAsideUntilItsPrizeIsClaimed) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
+    const char* env = std::getenv("TIMED_SHOTS");
+    const char* sizes[] = {"1280x720", "1920x1080"};
+    std::vector<int> viewers;
+    for (const char* size : sizes) {
+        ClientSpec spec = ClientSpec::Guest(kMenu + "quit 0\n");
+        spec.windowed = true;
+        spec.args = {"--window", size};
+        viewers.push_back(launcher.AddClient(spec));
+    }
+    launcher.Run(kLimit);
+    for (int v : viewers) ASSERT_EQ(launcher.Client(v).exitCode, 0) << launcher.Report();
+    if (launcher.Client(viewers[0]).log.find("running headless") != std::string::npos)
+        GTEST_SKIP() << "the display is taken";
+
+    Shift(15 * 3600 + 60);
+    std::vector<std::string> files;
+    for (std::size_t i = 0; i < viewers.size(); ++i) {
+        const auto& c = launcher.Client(viewers[i]);
+        const std::string dir =
+            env ? std::string(env) : std::filesystem::path(c.dataDir).parent_path().string();
+        auto file = [&](const char* what) {
+            files.push_back(dir + "/" + what + "_" + sizes[i] + ".png");
+            return files.back();
+        };
+        std::ofstream(c.scriptPath, std::ios::trunc)
+            << kMenu << "screenshot " << file("offer_before_spin")
+            << "\npress SpinWheel\nwait seconds 4\nscreenshot " << file("spin_alone")
+            << "\npress ClaimPrize\nwait event wheel 5\nwait seconds 0.5\nscreenshot "
+            << file("offer_after_claim") << "\npress ShouldPlayTutorial:false\nquit 0\n";
+    }
+    launcher.Run(kLimit);
+    for (int v : viewers) {
+        EXPECT_EQ(launcher.Client(v).exitCode, 0) << launcher.Report();
+        EXPECT_EQ(launcher.Client(v).Of("wheel").size(), 1u);
+    }
+    for (const std::string& f : files) EXPECT_TRUE(std::filesystem::exists(f)) << f;
+}
+
 }  // namespace
