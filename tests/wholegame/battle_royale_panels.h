@@ -1,6 +1,7 @@
 #pragma once
-// The battle royale's end screens in a whole-game run: each client's own one shown once,
-// and its amounts paid once into the profile it saved.
+// What the battle-royale whole-game runs share: the way in and down onto the boxes, and the
+// end screens (each client's own one shown once, its amounts paid once into the profile it
+// saved).
 #include <gtest/gtest.h>
 
 #include <array>
@@ -11,6 +12,25 @@
 #include "tests/wholegame/match_run.h"
 
 namespace wholegame {
+
+// From the room browser, `stagger` seconds on, into the battle royale: the lobby, the drop
+// (the second spawn, in the air, once the lobby is over), the fall onto the boxes, and the
+// weapons taken from them tried in turn.
+inline std::string EnterAndLandOnTheBoxes(double stagger) {
+    return "wait seconds " + std::to_string(stagger) +
+           "\n"
+           "press OpenPUBGTournament:true\n"
+           "wait scene Rizaza 40\n"
+           "wait event spawn 20\n"
+           "wait event spawn 60\n"
+           "wait seconds 9\n"
+           "tap Alpha4\n"
+           "wait seconds 0.5\n"
+           "tap Alpha2\n"
+           "wait seconds 0.5\n"
+           "tap Alpha1\n"
+           "wait seconds 1\n";
+}
 
 // Our Other.csv: a new player's 500 coins, 10 gems and no experience, and the experience a
 // completed mission of each slot adds at once.

@@ -37,21 +37,8 @@ const std::vector<std::string> kTenRoyale = {"--br-lobby", "30", "--br-zone-pace
 // once down fires short bursts, each aimed anew at the nearest player still up, for a
 // fixed stretch that outlasts the zone's last stage; a dead player's aims turn nothing.
 std::string Script(double stagger) {
-    std::string s = std::string(wholegame::kToRoomBrowser) + "wait seconds " +
-                    std::to_string(stagger) +
-                    "\n"
-                    "press OpenPUBGTournament:true\n"
-                    "wait scene Rizaza 40\n"
-                    "wait event spawn 20\n"
-                    // The drop: the second spawn, in the air, once the lobby is over.
-                    "wait event spawn 60\n"
-                    "wait seconds 9\n"
-                    "tap Alpha4\n"
-                    "wait seconds 0.5\n"
-                    "tap Alpha2\n"
-                    "wait seconds 0.5\n"
-                    "tap Alpha1\n"
-                    "wait seconds 1\n";
+    std::string s =
+        std::string(wholegame::kToRoomBrowser) + wholegame::EnterAndLandOnTheBoxes(stagger);
     for (int k = 0; k < kBursts; ++k)
         s += "aim living\n"
              "key Mouse0 down\n"

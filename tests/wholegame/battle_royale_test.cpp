@@ -29,20 +29,7 @@ const std::vector<std::string> kFastRoyale = {"--br-lobby", "22", "--br-zone-pac
 
 // The first player opens the room; the others follow once it is listed.
 std::string Script(double stagger) {
-    return std::string(wholegame::kToRoomBrowser) + "wait seconds " + std::to_string(stagger) +
-           "\n"
-           "press OpenPUBGTournament:true\n"
-           "wait scene Rizaza 40\n"
-           "wait event spawn 20\n"
-           // The drop: the second spawn, in the air; then the fall onto the boxes.
-           "wait event spawn 60\n"
-           "wait seconds 9\n"
-           "tap Alpha4\n"
-           "wait seconds 0.5\n"
-           "tap Alpha2\n"
-           "wait seconds 0.5\n"
-           "tap Alpha1\n"
-           "wait seconds 1\n"
+    return std::string(wholegame::kToRoomBrowser) + wholegame::EnterAndLandOnTheBoxes(stagger) +
            "aim nearest\n"
            "key Mouse0 down\n"
            "wait event br finished=true 150\n"
