@@ -1,4 +1,5 @@
 #include "player/PlayerCanvasController.h"
+#include "player/CanvasChildren.h"
 
 #include <charconv>
 #include <cmath>
@@ -32,6 +33,10 @@
 namespace {
 
 using engine::GameObject;
+using hud::Child;
+using hud::ChildText;
+using hud::Show;
+using hud::Shown;
 
 engine::Ref<PlayerCanvasController> s_Current;
 
@@ -47,24 +52,6 @@ GameType ModeType() {
 bool IsWeeklyOrRambo() {
     return (GameModeManager::Instance && GameModeManager::Instance->m_IsWeeklyRoom) ||
            ModeType() == GameType::Rambo;
-}
-
-GameObject* Child(GameObject* go, int i) {
-    if (!go || i < 0 || i >= go->transform().ChildCount()) return nullptr;
-    return &go->transform().GetChild(i)->gameObject();
-}
-
-ui::Text* ChildText(GameObject* go, int i) {
-    GameObject* c = Child(go, i);
-    return c ? c->GetComponent<ui::Text>() : nullptr;
-}
-
-void Show(GameObject* go, bool on) {
-    if (go && go->ActiveSelf() != on) go->SetActive(on);
-}
-
-bool Shown(const GameObject* go) {
-    return go && go->ActiveSelf();
 }
 
 // A name from a peer or the service as one line of plain text.

@@ -13,6 +13,7 @@
 #include "platform/net/network.h"
 #include "platform/net/network_view.h"
 #include "platform/script/events.h"
+#include "player/CanvasChildren.h"
 #include "player/NetPlayer.h"
 #include "player/PlayerCanvasController.h"
 #include "player/PlayerController.h"
@@ -25,23 +26,16 @@
 namespace {
 
 using engine::GameObject;
+using hud::Child;
+using hud::Show;
 
 bool IsBattleRoyale() {
     GameMode* mode = GameModeManager::CurrentGamemode();
     return mode && mode->GetGamemodeType() == GameType::PUBG;
 }
 
-GameObject* Child(GameObject* go, int i) {
-    if (!go || i < 0 || i >= go->transform().ChildCount()) return nullptr;
-    return &go->transform().GetChild(i)->gameObject();
-}
-
 GameObject* LastChild(GameObject* go, int fromEnd = 0) {
     return go ? Child(go, go->transform().ChildCount() - 1 - fromEnd) : nullptr;
-}
-
-void Show(GameObject* go, bool on) {
-    if (go && go->ActiveSelf() != on) go->SetActive(on);
 }
 
 template <class G>

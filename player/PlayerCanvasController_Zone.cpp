@@ -8,6 +8,7 @@
 #include "match/GameModeManager.h"
 #include "platform/net/network.h"
 #include "platform/ui/graphic.h"
+#include "player/CanvasChildren.h"
 #include "player/NetPlayer.h"
 #include "player/PlayerCanvasController.h"
 #include "player/PlayerController.h"
@@ -15,24 +16,10 @@
 namespace {
 
 using engine::GameObject;
-
-GameObject* Child(GameObject* go, int i) {
-    if (!go || i < 0 || i >= go->transform().ChildCount()) return nullptr;
-    return &go->transform().GetChild(i)->gameObject();
-}
-
-ui::Text* ChildText(GameObject* go, int i) {
-    GameObject* c = Child(go, i);
-    return c ? c->GetComponent<ui::Text>() : nullptr;
-}
-
-void Show(GameObject* go, bool on) {
-    if (go && go->ActiveSelf() != on) go->SetActive(on);
-}
-
-bool Shown(const GameObject* go) {
-    return go && go->ActiveSelf();
-}
+using hud::Child;
+using hud::ChildText;
+using hud::Show;
+using hud::Shown;
 
 std::string TwoDigits(int v) {
     return (v < 10 ? "0" : "") + std::to_string(v);
