@@ -50,8 +50,7 @@ const DailyMission* Slot(int slot) {
     const auto& profile = InventoryController::m_PlayerData;
     if (slot < 0 || !profile || !profile->m_DailyMission) return nullptr;
     const auto& slots = *profile->m_DailyMission;
-    return slot < static_cast<int>(slots.size()) ? &slots[static_cast<std::size_t>(slot)]
-                                                 : nullptr;
+    return slot < static_cast<int>(slots.size()) ? &slots[static_cast<std::size_t>(slot)] : nullptr;
 }
 
 void Click() {
@@ -76,8 +75,6 @@ void MissionsUI::Start() {
         if (MissionsUI* board = ref.Get()) board->UpdateMissionUI();
     };
     UpdateMissionUI();
-    CheckBonusTime();
-    InvokeRepeating("CheckBonusTime", 1.0f, 1.0f);
 }
 
 void MissionsUI::OnDestroy() {
@@ -147,6 +144,7 @@ void MissionsUI::DrawSlot(int slot) {
 void MissionsUI::CheckBonusTime() {
     const MissionsController* controller = MissionsController::instance;
     if (!controller) return;
+    m_ShownTime = controller->m_Time;
     for (int i = 0; i < kSlotCount; ++i) {
         const std::optional<std::int64_t> left = controller->SecondsToNextMission(i);
         if (!left || *left <= 0) continue;
@@ -210,6 +208,9 @@ void MissionsUI::ShowMissions() {
 }
 
 void MissionsUI::Update() {
+    // The countdowns follow the controller's clock, tick for tick.
+    if (const MissionsController* c = MissionsController::instance; c && c->m_Time != m_ShownTime)
+        CheckBonusTime();
     if (!m_IsPauseMenu) PointerDown();
 }
 

@@ -29,7 +29,7 @@ public:
 
     // Redraws every slot from the profile.
     void UpdateMissionUI();
-    // The one-second refresh of the countdown faces.
+    // Refreshes the countdown faces; run at each tick of the controller's clock.
     void CheckBonusTime();
     void TakeReward(int _ID);
     // The skip panel's button: the video of zone skipMission for m_MissionToSkip.
@@ -50,4 +50,6 @@ private:
     void DrawSlot(int slot);
     void ShowWaiting(bool shown);
     void PointerDown();
+
+    std::string m_ShownTime;  // the clock reading the countdowns show
 };

@@ -117,16 +117,16 @@ TEST_F(MissionsUITest, ARedrawFillsEachCardFromItsSlot) {
                           {2, "0/5", "Kill 5", 0.0f, true}};
     for (const Case& c : cases) {
         GameObject* face = Face(c.slot);
-        EXPECT_TRUE(face->activeSelf()) << c.slot;
+        EXPECT_TRUE(face->ActiveSelf()) << c.slot;
         EXPECT_FLOAT_EQ(Child(face, 0)->GetComponent<ui::Image>()->fillAmount(), c.fill);
         EXPECT_EQ(TextOf(Child(face, 1)), c.progress);
         EXPECT_EQ(TextOf(Child(face, 2)), c.description);
         EXPECT_EQ(TextOf(Child(face, 3)), "40");
         const engine::Color expected = c.coin ? board->m_CoinColor : board->m_GemColor;
         EXPECT_EQ(Child(face, 3)->GetComponent<ui::Text>()->color.r, expected.r) << c.slot;
-        EXPECT_EQ(Child(face, 4)->activeSelf(), c.coin) << c.slot;
-        EXPECT_EQ(Child(face, 5)->activeSelf(), !c.coin) << c.slot;
-        EXPECT_FALSE(Child(face, 6)->activeSelf()) << "not complete: no claim button";
+        EXPECT_EQ(Child(face, 4)->ActiveSelf(), c.coin) << c.slot;
+        EXPECT_EQ(Child(face, 5)->ActiveSelf(), !c.coin) << c.slot;
+        EXPECT_FALSE(Child(face, 6)->ActiveSelf()) << "not complete: no claim button";
     }
     EXPECT_EQ(MissionsUI::AmountText(3), "3");
     EXPECT_EQ(MissionsUI::AmountText(2.5f), "2.5");
@@ -134,26 +134,26 @@ TEST_F(MissionsUITest, ARedrawFillsEachCardFromItsSlot) {
 
 TEST_F(MissionsUITest, AClaimPaysOnceShowsTheCountdownAndACooldownEndBringsANewContract) {
     MC::Instance()->UpdateMission(MC::kKill);
-    EXPECT_TRUE(Child(Face(0), 6)->activeSelf()) << "complete: the claim button shows";
+    board->UpdateMissionUI();  // as the pause menu opens
+    EXPECT_TRUE(Child(Face(0), 6)->ActiveSelf()) << "complete: the claim button shows";
     board->TakeReward(0);
     board->TakeReward(0);
     EXPECT_EQ(IC::CoinBalance, 40);
     EXPECT_FALSE(SlotOf(0).m_CompleteTime.empty());
-    EXPECT_FALSE(Face(0)->activeSelf());
-    ASSERT_TRUE(Countdown(0)->activeSelf());
-    EXPECT_FALSE(waiting->activeSelf());
+    EXPECT_FALSE(Face(0)->ActiveSelf());
+    ASSERT_TRUE(Countdown(0)->ActiveSelf());
+    EXPECT_FALSE(waiting->ActiveSelf());
     world.StepSeconds(1.0f);
     EXPECT_EQ(TextOf(Countdown(0)), "Next Contract In\n01:59:59");
 
     // Two seconds before the end; the cooldown then ends on the controller's clock.
-    MC::Instance()->m_Time =
-        DateTime::Parse(SlotOf(0).m_CompleteTime)->AddSeconds(7198).Format();
+    MC::Instance()->m_Time = DateTime::Parse(SlotOf(0).m_CompleteTime)->AddSeconds(7198).Format();
     world.StepSeconds(2.5f);
     EXPECT_TRUE(SlotOf(0).m_CompleteTime.empty());
-    EXPECT_TRUE(Face(0)->activeSelf());
-    EXPECT_FALSE(Countdown(0)->activeSelf());
+    EXPECT_TRUE(Face(0)->ActiveSelf());
+    EXPECT_FALSE(Countdown(0)->ActiveSelf());
     EXPECT_EQ(TextOf(Child(Face(0), 1)), "0/1");
-    EXPECT_FALSE(Child(Face(0), 6)->activeSelf());
+    EXPECT_FALSE(Child(Face(0), 6)->ActiveSelf());
     EXPECT_EQ(IC::CoinBalance, 40);
 }
 
@@ -161,15 +161,15 @@ TEST_F(MissionsUITest, AClaimOfASlotInProgressDoesNothing) {
     board->TakeReward(2);
     board->TakeReward(5);
     EXPECT_EQ(IC::CoinBalance, 0);
-    EXPECT_TRUE(Face(2)->activeSelf());
-    EXPECT_FALSE(Countdown(2)->activeSelf());
+    EXPECT_TRUE(Face(2)->ActiveSelf());
+    EXPECT_FALSE(Countdown(2)->ActiveSelf());
 }
 
 TEST_F(MissionsUITest, ANewMissionShowsTheFreshFace) {
     SlotOf(2).m_CompleteAmount = 4;
     board->SetNewMission(2);
     EXPECT_EQ(SlotOf(2).m_CompleteAmount, 0.0f);
-    EXPECT_TRUE(Face(2)->activeSelf());
+    EXPECT_TRUE(Face(2)->ActiveSelf());
     EXPECT_EQ(TextOf(Child(Face(2), 1)), "0/5");
 }
 
