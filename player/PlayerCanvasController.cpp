@@ -29,6 +29,7 @@
 #include "player/UIContainer.h"
 #include "player/WeaponController.h"
 #include "rewards/MissionsController.h"
+#include "rewards/MissionsUI.h"
 
 namespace {
 
@@ -180,6 +181,7 @@ void PlayerCanvasController::Init(PlayerController* pc) {
         InvokeRepeating("RefreshMates", 0, 1);
     }
     if (m_SettingsPanel) m_SettingsPanel->Init();
+    if (MissionsUI* board = m_Missions.Get()) board->UpdateMissionUI();
     SetTouchInput();
     const std::string room = GameModeManager::Instance ? GameModeManager::Instance->m_RoomName : "";
     if (ui.m_ServerName)
@@ -347,6 +349,8 @@ std::string PlayerCanvasController::ChatInput() const {
 
 void PlayerCanvasController::Pause(bool isPaused) {
     if (!isPaused) SetTouchInput();
+    if (!isPaused)
+        if (MissionsUI* board = m_Missions.Get()) board->UpdateMissionUI();
     if (PC) PC->m_IsGamePaused = !isPaused;
     Show(m_UI->m_PausePanel, !isPaused);
     PlayClick();

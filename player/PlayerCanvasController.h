@@ -19,6 +19,7 @@ class Text;
 }
 class Joystick;
 class SettingsPanel;
+class MissionsUI;
 class UIContainer;
 class NetPlayer;
 
@@ -40,6 +41,8 @@ public:
     DrawMap* m_MapDawer = nullptr;
     Joystick* MoveJoystick = nullptr;
     SettingsPanel* m_SettingsPanel = nullptr;
+    // The pause panel's mission board; may be absent.
+    engine::Ref<MissionsUI> m_Missions;
     UIContainer* m_UI = nullptr;
     PlayerController* PC = nullptr;
     engine::GameObject* m_FirstWeaponButton = nullptr;

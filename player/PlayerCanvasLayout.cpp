@@ -18,6 +18,8 @@
 #include "player/PlayerMessage.h"
 #include "player/PlayerMessenger.h"
 #include "player/UIContainer.h"
+#include "rewards/MissionsBoardPanel.h"
+#include "rewards/MissionsUI.h"
 
 namespace hud {
 
@@ -558,6 +560,12 @@ GameObject* BuildPlayerCanvas() {
                kRed, {0.5f, 0.5f});
         ui->m_SwitchTeamPause = TeamOffer(window, "SwitchTeam", {0, -130}, hud);
         hud->m_SettingsPanel = settings;
+        GameObject* waiting = Panel("Waiting", pause, kDim);
+        Text(waiting, "Text", "...", 40, {0, 0}, {200, 60}, ui::TextAnchor::MiddleCenter,
+             {0.5f, 0.5f});
+        waiting->SetActive(false);
+        ui->m_Waiting = waiting;
+        hud->m_Missions = rewards::BuildPauseMissionBoard(pause, {420, 0}, waiting);
         pause->SetActive(false);
         ui->m_PausePanel = pause;
     }

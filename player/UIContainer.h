@@ -58,6 +58,8 @@ public:
     engine::GameObject *m_SwitchTeamPause = nullptr, *m_SwitchTeamDeath = nullptr;
     ui::Text* m_TeamName = nullptr;
     ui::Text* m_ServerName = nullptr;
+    // Shown by the pause panel's mission board from a claim until its countdown shows.
+    engine::GameObject* m_Waiting = nullptr;
     engine::GameObject *m_PubgWeaponTakePanel = nullptr, *m_PubgWeaponSwapPanel = nullptr;
     // The swap's touch button: element 5 of the zoom button's group, shown with the offer.
     engine::GameObject* m_TakeWeaponButton = nullptr;
