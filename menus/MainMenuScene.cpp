@@ -29,6 +29,7 @@
 #include "rewards/LevelBadge.h"
 #include "rewards/LootInfo.h"
 #include "rewards/LootScene.h"
+#include "rewards/MissionsMenuBoard.h"
 #include "rewards/PrizePanel.h"
 #include "rewards/VideoRewardDialog.h"
 #include "rewards/WheelOfFortuneController.h"
@@ -451,6 +452,7 @@ void BuildMainMenuScene() {
     waiting->SetActive(false);
     menu->m_Waiting = waiting;
     rewards::BuildIncomeBooster(canvas, {24, -456}, waiting);
+    rewards::BuildMenuMissionBoard(camera, waiting);
 
     GameObject* loadingCanvas = MakeCanvas("LoadingCanvas", 100);
     GameObject* loading = Panel("LoadingPanel", loadingCanvas, {0.04f, 0.05f, 0.07f, 0.94f});

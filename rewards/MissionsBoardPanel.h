@@ -1,6 +1,6 @@
 #pragma once
-// The mission boards' objects in the child order MissionsUI addresses: the pause menu's
-// three contract cards and the main menu's three 3D slot boards.
+// The pause menu's mission board: three contract cards in the child order MissionsUI
+// addresses.
 #include "platform/engine/engine.h"
 
 class MissionsUI;

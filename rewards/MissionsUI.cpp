@@ -1,5 +1,6 @@
 #include "rewards/MissionsUI.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 
@@ -51,6 +52,21 @@ const DailyMission* Slot(int slot) {
     if (slot < 0 || !profile || !profile->m_DailyMission) return nullptr;
     const auto& slots = *profile->m_DailyMission;
     return slot < static_cast<int>(slots.size()) ? &slots[static_cast<std::size_t>(slot)] : nullptr;
+}
+
+// The bar's drawn part: a child that grows from the bar's left end (the renderer draws no
+// alpha cut-off).
+void Fill(const engine::Renderer* bar, GameObject* fill, float done) {
+    if (!fill) return;
+    done = std::clamp(done, 0.0f, 1.0f);
+    fill->SetActive(done > 0);
+    auto* mesh = fill->GetComponent<engine::Renderer>();
+    if (!mesh) return;
+    const float width = bar->size.x;
+    mesh->size.x = width * done;
+    engine::Vector3 at = fill->transform().LocalPosition();
+    at.x = (done - 1) * width / 2;
+    fill->transform().SetLocalPosition(at);
 }
 
 void Click() {
@@ -124,8 +140,10 @@ void MissionsUI::DrawSlot(int slot) {
     } else {
         GameObject* bar = ChildAt(face, 0);
         if (bar)
-            if (auto* mesh = bar->GetComponent<engine::Renderer>())
+            if (auto* mesh = bar->GetComponent<engine::Renderer>()) {
                 mesh->material().SetFloat("_Cutoff", 1.0f - done);
+                Fill(mesh, ChildAt(bar, 1), done);
+            }
         Write(ChildAt(bar, 0), progress);
         Write(ChildAt(face, 1), Replace(m.m_Description, "//n", "\n"));
         Write(ChildAt(face, 4), std::to_string(m.m_RewardAmount), &color);
@@ -215,13 +233,20 @@ void MissionsUI::Update() {
 }
 
 void MissionsUI::PointerDown() {
-    if (!input::Input::GetMouseButtonDown(0) || GameProps::IsOverUI()) return;
+    // The mouse button going down, or else a first touch beginning.
+    std::optional<engine::Vector3> at;
+    if (input::Input::GetMouseButtonDown(0)) {
+        at = input::Input::MousePosition();
+    } else if (input::Input::TouchCount() > 0 &&
+               input::Input::GetTouch(0).phase == input::TouchPhase::Began) {
+        const engine::Vector2 touch = input::Input::GetTouch(0).position;
+        at = engine::Vector3{touch.x, touch.y, 0};
+    }
+    if (!at || GameProps::IsOverUI()) return;
     engine::Camera* camera = engine::Camera::main();
     if (!camera) return;
     engine::RaycastHit hit;
-    if (!engine::Physics::Raycast(camera->ScreenPointToRay(input::Input::MousePosition()), &hit) ||
-        !hit.collider)
-        return;
+    if (!engine::Physics::Raycast(camera->ScreenPointToRay(*at), &hit) || !hit.collider) return;
     GameObject& go = hit.collider->gameObject();
     int slot = -1;
     const std::string& name = go.Name();

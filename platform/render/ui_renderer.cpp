@@ -309,7 +309,12 @@ void UiRenderer::DrawTextMeshes() {
             int px = static_cast<int>(std::lround((s1 - s0).Magnitude()));
             if (px < 4 || px > 400) continue;
             TextKey& key = m_Key;
-            key.wrapWidth = 0;
+            // A world width scales to the screen as the line height does.
+            key.wrapWidth = tm->wrapWidth > 0 && worldLine > 0
+                                ? static_cast<int>(std::lround(
+                                      static_cast<float>(px) * tm->wrapWidth *
+                                      std::fabs(o->transform().LossyScale().x) / worldLine))
+                                : 0;
             key.bold = key.italic = false;
             key.text = tm->text;
             key.size = px;

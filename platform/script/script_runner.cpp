@@ -296,6 +296,13 @@ std::optional<std::string> ScriptRunner::Parse(std::string_view text, Command& c
         }
         return std::nullopt;
     }
+    if (verb == "press-object") {
+        if (n != 3) return usage("press-object TAG NAME");
+        c.op = Op::PressObject;
+        c.tag = w[1];
+        c.name = w[2];
+        return std::nullopt;
+    }
     if (verb == "drag") {
         if (n != 5 || !ReadNumber(w[2], c.a) || !ReadNumber(w[3], c.b) ||
             !ReadNumber(w[4], c.seconds) || c.seconds < 0)
@@ -454,7 +461,7 @@ void ScriptRunner::Step() {
         ++m_Next;
         m_Begun = false;
         // A command that needs the next frame (press, tap) ends this frame's run.
-        if (c.op == Op::Press || c.op == Op::Tap) break;
+        if (c.op == Op::Press || c.op == Op::PressObject || c.op == Op::Tap) break;
     }
     FeedHolds();
     input::InputFeed::Apply();
@@ -508,6 +515,7 @@ bool ScriptRunner::Run(Command& c) {
             }
             return false;
         case Op::Press:
+        case Op::PressObject:
             return RunPress(c);
         case Op::Drag:
             return RunDrag(c);
@@ -589,7 +597,7 @@ bool ScriptRunner::RunPress(const Command& c) {
         input::InputFeed::TouchEnded(kPressFinger, p.pressAt);
         return true;
     }
-    const std::optional<Vector2> at = PressPoint(c);
+    const std::optional<Vector2> at = c.op == Op::PressObject ? ObjectPoint(c) : PressPoint(c);
     if (!at) return false;
     p.pressAt = *at;
     input::InputFeed::TouchBegan(kPressFinger, *at);
@@ -643,6 +651,36 @@ std::optional<Vector2> ScriptRunner::PressPoint(const Command& c) {
     engine::GameObject* hit = ui::EventSystem::Get().Raycast(at);
     if (!hit || !IsWithin(&hit->transform(), &target->transform())) {
         Fail(c, c.name + " is covered at its centre by " + (hit ? hit->Name() : "nothing"));
+        return std::nullopt;
+    }
+    return at;
+}
+
+std::optional<Vector2> ScriptRunner::ObjectPoint(const Command& c) {
+    const std::string what = c.name + " tagged " + c.tag;
+    engine::GameObject* target = nullptr;
+    for (const auto& o : engine::Runtime::Get().Objects()) {
+        if (!o->IsDestroyed() && o->ActiveInHierarchy() && o->Name() == c.name &&
+            o->CompareTag(c.tag)) {
+            target = o.get();
+            break;
+        }
+    }
+    engine::Camera* cam = engine::Camera::main();
+    if (!target || !cam) {
+        Fail(c, target ? std::string("there is no camera") : "no active object " + what);
+        return std::nullopt;
+    }
+    const Vector3 s = cam->WorldToScreenPoint(target->transform().Position());
+    const Vector2 at{s.x, s.y};
+    if (s.z <= 0 || at.x < 0 || at.y < 0 ||
+        at.x >= static_cast<float>(engine::Application::ScreenWidth()) ||
+        at.y >= static_cast<float>(engine::Application::ScreenHeight())) {
+        Fail(c, what + " is not on the screen");
+        return std::nullopt;
+    }
+    if (engine::GameObject* hit = ui::EventSystem::Get().Raycast(at)) {
+        Fail(c, what + " is covered by " + hit->Name());
         return std::nullopt;
     }
     return at;

@@ -54,6 +54,7 @@ private:
         WaitEvent,
         WaitSeconds,
         Press,
+        PressObject,
         Type,
         Key,
         Tap,
@@ -70,7 +71,8 @@ private:
         int line = 0;
         std::string text;  // the line as written, for failure lines
         Op op = Op::Quit;
-        std::string name;  // scene, event kind, element, key, axis, button, typed text
+        std::string name;  // scene, event kind, element, object, key, axis, button, typed text
+        std::string tag;   // press-object TAG NAME
         std::vector<std::pair<std::string, std::string>> fields;  // wait event FIELD=VALUE
         int index = 0;                                            // press NAME#K
         bool down = false;                                        // key, button
@@ -105,6 +107,9 @@ private:
     bool RunScreenshot(const Command& c);
     // The centre of the K-th active, interactable element of that name, when nothing covers it.
     std::optional<engine::Vector2> PressPoint(const Command& c);
+    // The screen point of the active object of that tag and name in the main camera's view,
+    // when it is on the screen and no interface element covers it.
+    std::optional<engine::Vector2> ObjectPoint(const Command& c);
     bool RunTurn(Command& c);
     bool RunWalk(Command& c);
     void FeedHolds();

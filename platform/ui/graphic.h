@@ -134,6 +134,8 @@ public:
     int fontSize = 0;  // 0: the font's default
     float characterSize = 1;
     float lineSpacing = 1;
+    // Lines wrap at this width in world units (at the text's scale); 0: no wrapping.
+    float wrapWidth = 0;
     engine::Color color = engine::Color::white();
     TextAnchor anchor = TextAnchor::UpperLeft;
     TextAlignment alignment = TextAlignment::Left;

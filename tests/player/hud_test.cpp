@@ -3,6 +3,7 @@
 // layout at the two window sizes.
 #include <cmath>
 
+#include "core/DailyMission.h"
 #include "core/InventoryController.h"
 #include "core/ItemContainer.h"
 #include "core/UiLayout.h"
@@ -18,6 +19,7 @@
 #include "player/PlayerMessenger.h"
 #include "player/UIContainer.h"
 #include "rewards/MissionsController.h"
+#include "rewards/MissionsUI.h"
 #include "tests/player/player_fixture.h"
 #include "tests/support/readable_layout.h"
 
@@ -389,6 +391,28 @@ TEST_F(Hud, TheMissionBannerShowsItsSlotOnlyAndPaysNothingItself) {
     hud.OnClean();
     Step();
     EXPECT_FALSE(MissionsController::m_Screens.showBanner);
+}
+
+TEST_F(Hud, OpeningThePausePanelRedrawsTheContractCards) {
+    Mission m;
+    m.m_CompleteAmount = 5;
+    m.m_RewardAmount = 90;
+    m.m_Description = "Make 5//nheadshots";
+    Profile().m_DailyMission.emplace(3);
+    (*Profile().m_DailyMission)[0].CurrentMission = m;
+    (*Profile().m_DailyMission)[0].m_CompleteAmount = 1;
+    PlayerCanvasController& hud = Mine();
+    ASSERT_NE(hud.m_Missions.Get(), nullptr);
+    GameObject* face = ChildOf(hud.m_Missions->m_Missions[0].Get(), 0);
+    EXPECT_EQ(TextOf(ChildOf(face, 1)), "1/5") << "drawn when the HUD is set up";
+    EXPECT_EQ(TextOf(ChildOf(face, 2)), "Make 5headshots");
+    // Counted while the board was not listening: the cards show it once the panel opens.
+    (*Profile().m_DailyMission)[0].m_CompleteAmount = 3;
+    EXPECT_EQ(TextOf(ChildOf(face, 1)), "1/5");
+    hud.Pause();
+    ASSERT_TRUE(hud.IsPaused());
+    EXPECT_EQ(TextOf(ChildOf(face, 1)), "3/5");
+    EXPECT_EQ(TextOf(ChildOf(face, 3)), "90");
 }
 
 // --- mini-map -----------------------------------------------------------------------------

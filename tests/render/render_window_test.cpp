@@ -4,9 +4,11 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 #include "platform/engine/engine.h"
 #include "platform/input/input.h"
@@ -321,6 +323,36 @@ TEST_F(Window, CameraTargetsShowInRawImagesAndTextMeshesInTheWorld) {
     for (int y = kH / 2 - 20; y < kH / 2 + 20; ++y)
         for (int x = kW / 2 - 60; x < kW / 2 + 60; ++x) lit += Pixel(shot, x, y)[0] > 200;
     EXPECT_GT(lit, 40) << "the text mesh drawn where its object is";
+}
+
+TEST_F(Window, ATextMeshWrapsAtItsWorldWidth) {
+    MakeCamera(Color(0, 0, 0, 1));
+    GameObject* plate = GameObject::Create("Card");
+    plate->transform().SetPosition({0, 0, 10});
+    auto* tm = plate->AddComponent<ui::TextMesh>();
+    tm->text = "MMMM MMMM";
+    tm->fontSize = 30;
+    tm->anchor = ui::TextAnchor::MiddleCenter;
+    tm->alignment = ui::TextAlignment::Center;
+    // The lit box of the drawn text: width and height in pixels.
+    auto extent = [&] {
+        render::Image shot = Draw();
+        int x0 = kW, x1 = -1, y0 = kH, y1 = -1;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                if (Pixel(shot, x, y)[0] > 200) {
+                    x0 = std::min(x0, x), x1 = std::max(x1, x);
+                    y0 = std::min(y0, y), y1 = std::max(y1, y);
+                }
+        return std::pair{x1 - x0, y1 - y0};
+    };
+    const auto [wide, low] = extent();
+    ASSERT_GT(wide, 0) << "the text is drawn";
+    // Narrower than the two words: one word a line.
+    tm->wrapWidth = 4;
+    const auto [narrow, tall] = extent();
+    EXPECT_LT(narrow, wide * 2 / 3);
+    EXPECT_GT(tall, low * 3 / 2);
 }
 
 TEST_F(Window, TouchWheelAndPadEventsReachTheInputState) {

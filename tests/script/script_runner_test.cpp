@@ -97,6 +97,7 @@ TEST_F(ScriptRunnerTest, LinesThatCannotBeReadNameTheFileLineAndWhy) {
         {"drag Pad 1 2", "drag NAME DX DY SECONDS"},
         {"drag Pad 1 2 -1", "drag NAME DX DY SECONDS"},
         {"press Play#x", "press NAME#K"},
+        {"press-object Mission", "press-object TAG NAME"},
         {"key Q sideways", "key KEY down|up"},
         {"tap Hyperspace", "\"Hyperspace\" is not a key name"},
         {"axis Jump 1", "\"Jump\" is not an analog axis"},
@@ -155,6 +156,69 @@ TEST_F(ScriptRunnerTest, PressThatFindsNothingOrACoveredElementFailsWithCodeFour
         EXPECT_TRUE(engine::Application::IsQuitRequested());
     }
     EXPECT_EQ(clicks, 0);
+}
+
+// Where touches began, as the input layer reports them.
+class TouchProbe : public engine::Component {
+public:
+    void Update() override {
+        for (const input::Touch& t : input::Input::Touches())
+            if (t.phase == input::TouchPhase::Began) began.push_back(t.position);
+    }
+    std::vector<Vector2> began;
+};
+
+TEST_F(ScriptRunnerTest, PressObjectTouchesTheTaggedObjectWhereTheCameraShowsIt) {
+    GameObject* cam = GameObject::Create("Main Camera");
+    cam->SetTag("MainCamera");
+    cam->AddComponent<engine::Camera>();
+    auto* probe = cam->AddComponent<TouchProbe>();
+    GameObject* other = GameObject::Create("0");
+    other->SetTag("Other");
+    other->transform().SetPosition({-1, 0, 5});
+    GameObject* target = GameObject::Create("0");
+    target->SetTag("Mission");
+    target->transform().SetPosition({1, 0, 5});
+    Start("press-object Mission 0\n");
+    world.Step(4);
+    EXPECT_TRUE(runner.Finished());
+    EXPECT_FALSE(runner.ExitCode().has_value()) << FailureLine();
+    ASSERT_EQ(probe->began.size(), 1u);
+    const engine::Vector3 want = cam->GetComponent<engine::Camera>()->WorldToScreenPoint({1, 0, 5});
+    EXPECT_NEAR(probe->began[0].x, want.x, 0.5f);
+    EXPECT_NEAR(probe->began[0].y, want.y, 0.5f);
+    EXPECT_GT(probe->began[0].x, 400) << "right of the middle: the tagged one, not the other";
+}
+
+TEST_F(ScriptRunnerTest, PressObjectFailsWhenTheObjectIsMissingOffScreenOrCovered) {
+    GameObject* cam = GameObject::Create("Main Camera");
+    cam->SetTag("MainCamera");
+    cam->AddComponent<engine::Camera>();
+    auto* probe = cam->AddComponent<TouchProbe>();
+    GameObject* behind = GameObject::Create("1");
+    behind->SetTag("Mission");
+    behind->transform().SetPosition({0, 0, -5});
+    GameObject* covered = GameObject::Create("2");
+    covered->SetTag("Mission");
+    covered->transform().SetPosition({0, 0, 5});
+    GameObject* cover = GameObject::Create("Cover");
+    cover->transform().SetParent(&canvas->transform(), false);
+    cover->AddComponent<ui::RectTransform>()->sizeDelta = {100, 100};
+    cover->AddComponent<ui::Image>();
+    const std::pair<const char*, const char*> cases[] = {
+        {"press-object Mission 0", "no active object 0 tagged Mission"},
+        {"press-object Skip 2", "no active object 2 tagged Skip"},
+        {"press-object Mission 1", "1 tagged Mission is not on the screen"},
+        {"press-object Mission 2", "2 tagged Mission is covered by Cover"},
+    };
+    for (const auto& [line, why] : cases) {
+        engine::Log::ClearCaptured();
+        Start(line);
+        world.Step(2);
+        EXPECT_EQ(runner.ExitCode(), ScriptRunner::kExitFailed) << line;
+        EXPECT_NE(FailureLine().find(why), std::string::npos) << FailureLine();
+    }
+    EXPECT_TRUE(probe->began.empty());
 }
 
 TEST_F(ScriptRunnerTest, WaitEventMatchesFieldsOfEventsSinceThePreviousWait) {
