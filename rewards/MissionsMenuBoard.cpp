@@ -64,7 +64,7 @@ ui::TextMesh* Words(GameObject* go, const std::string& text, float line, Color c
 // A pressable slab in front of the card: its object is named after the slot and tagged.
 GameObject* Control(GameObject* face, int slot, const char* tag, const char* caption, Color c,
                     Vector3 at) {
-    constexpr Vector2 kSize{0.22f, 0.1f};
+    constexpr Vector2 kSize{0.26f, 0.1f};
     GameObject* go = Child(face, std::to_string(slot), at);
     go->SetTag(tag);
     Slab(go, kSize, c, 0.02f);
@@ -106,7 +106,7 @@ GameObject* Card(GameObject* column, MissionsUI* board, int slot) {
     gem->SetActive(false);
     Words(Child(face, "Reward", {left + 0.08f, bottom, -0.01f}), "", kLine * 1.2f, kCoin,
           ui::TextAnchor::MiddleLeft);
-    const Vector3 button{kCard.x / 2 - kMargin - 0.11f, bottom, -0.01f};
+    const Vector3 button{kCard.x / 2 - kMargin - 0.13f, bottom, -0.01f};
     Control(face, slot, MissionsUI::kClaimTag, "CLAIM", kDone, button)->SetActive(false);
     GameObject* done = Child(face, "Done", {0.02f, bottom, -0.01f});
     Words(done, "DONE", kLine, kDone, ui::TextAnchor::MiddleCenter, ui::TextAlignment::Center);

@@ -34,9 +34,10 @@ constexpr const char* kFirstVisit =
     "wait seconds 1\n"
     "quit 0\n";
 
-// The second visit: the claim of slot 0, then the skip of slot 1 for a video, during which
-// the keyboard's press goes to the skip button again; `shot` takes pictures along the way.
-std::string SecondVisit(const std::string& shot = "", const std::string& claimedShot = "") {
+// The second visit: the claim of slot 0, then the skip of slot 1 for a video (its shade
+// covers the board and the skip dialog while it plays); `shot` takes pictures on the way.
+std::string SecondVisit(const std::string& shot = "", const std::string& claimedShot = "",
+                        const std::string& then = "quit 0\n") {
     return "wait scene MainMenu 30\n"
            "wait seconds 2\n"
            "press CloseFreeLootOffer\n"
@@ -48,9 +49,29 @@ std::string SecondVisit(const std::string& shot = "", const std::string& claimed
            "press-object SkipMission 1\n"
            "wait seconds 0.5\n"
            "press SkipMission\n"
-           "tap Return\n"
            "wait event video zone=skipMission 15\n"
+           "wait seconds 1\n" +
+           then;
+}
+
+// On into a deathmatch of one's own and its pause panel, with the contract cards beside it.
+std::string PauseShot(const std::string& file) {
+    return "press ConnectToMaster\n"
+           "wait scene RoomBrowser 30\n"
+           "press OpenCustomPanel\n"
+           "press CreateModesDrop\n"
+           "press \"Item 1: Deathmatch\"\n"
+           "press Arena\n"
+           "press CreateCustomRoom\n"
+           "wait event lobby mode=1 30\n"
+           "press SelectTeam:-1\n"
+           "wait event spawn 10\n"
            "wait seconds 1\n"
+           "press Pause\n"
+           "wait seconds 1.5\n"
+           "screenshot " +
+           file +
+           "\n"
            "quit 0\n";
 }
 
@@ -58,8 +79,8 @@ DailyMission& SlotOf(PlayerData& p, int i) {
     return (*p.m_DailyMission)[static_cast<std::size_t>(i)];
 }
 
-// Slot 0 complete and slot 1 part way, as matches would have left them; the one clean-up
-// of an installation's missions is behind it.
+// Slots 0 and 2 complete and slot 1 part way, as matches would have left them; the one
+// clean-up of an installation's missions is behind it.
 PlayerData Progressed(const ClientResult& c) {
     std::optional<PlayerData> p = wholegame::ReadSaved(c).profile;
     EXPECT_TRUE(p && p->m_DailyMission);
@@ -68,6 +89,8 @@ PlayerData Progressed(const ClientResult& c) {
     DailyMission& done = SlotOf(out, 0);
     done.m_CompleteAmount = done.CurrentMission->m_CompleteAmount;
     SlotOf(out, 1).m_CompleteAmount = 1;
+    DailyMission& alsoDone = SlotOf(out, 2);
+    alsoDone.m_CompleteAmount = alsoDone.CurrentMission->m_CompleteAmount;
     store::Prefs::Open(c.dataDir);
     store::Prefs::SetString("Save", out.ToJsonText());
     store::Prefs::SetInt("Clean", 999);
@@ -105,7 +128,8 @@ TEST_F(MissionsBoard, AClaimPaysOnceAndAVideoSkipDealsTheSlotANewContractOnce) {
     EXPECT_EQ(after->m_GemsCount, before.m_GemsCount + (coins ? 0 : claimed.m_RewardAmount));
     EXPECT_TRUE(DateTime::Parse(SlotOf(*after, 0).m_CompleteTime)) << "claimed on the clock";
     EXPECT_EQ(SlotOf(*after, 0).CurrentMission, claimed);
-    // The skip: slot 1 starts over on a mission of its class; slot 2 is untouched.
+    // The skip: slot 1 starts over on a mission of its class; slot 2, complete too, waits
+    // for a claim of its own.
     const DailyMission& skipped = SlotOf(*after, 1);
     ASSERT_TRUE(skipped.CurrentMission);
     EXPECT_EQ(skipped.CurrentMission->m_Class, 1);
@@ -114,8 +138,9 @@ TEST_F(MissionsBoard, AClaimPaysOnceAndAVideoSkipDealsTheSlotANewContractOnce) {
     EXPECT_EQ(SlotOf(*after, 2), (*before.m_DailyMission)[2]);
 }
 
-// The board as drawn at both sizes, before and after the claim, in MISSION_SHOTS when set
-// (else the run's folder, kept with WHOLEGAME_KEEP=1).
+// The menu's board as drawn at both sizes, before and after the claim, and the pause
+// panel's in a match after it, in MISSION_SHOTS when set (else the run's folder, kept with
+// WHOLEGAME_KEEP=1).
 TEST_F(MissionsBoard, TheBoardIsShotAtBothSizes) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
     const char* env = std::getenv("MISSION_SHOTS");
@@ -137,9 +162,10 @@ TEST_F(MissionsBoard, TheBoardIsShotAtBothSizes) {
         const std::string size = v == viewers[0] ? "1280x720" : "1920x1080";
         const std::string board = dir + "/menu_board_" + size + ".png";
         const std::string claimed = dir + "/menu_board_claimed_" + size + ".png";
-        files.insert(files.end(), {board, claimed});
-        std::ofstream(c.scriptPath, std::ios::trunc)
-            << SecondVisit("screenshot " + board + "\n", "screenshot " + claimed + "\n");
+        const std::string pause = dir + "/pause_board_" + size + ".png";
+        files.insert(files.end(), {board, claimed, pause});
+        std::ofstream(c.scriptPath, std::ios::trunc) << SecondVisit(
+            "screenshot " + board + "\n", "screenshot " + claimed + "\n", PauseShot(pause));
     }
     launcher.Run(kLimit);
     for (int v : viewers) EXPECT_EQ(launcher.Client(v).exitCode, 0) << launcher.Report();
