@@ -1,11 +1,13 @@
 // The main menu's 3D mission board: a click or tap on a card's claim control claims that
-// slot once, one on its skip control opens the skip dialog for that slot, and a press that
-// lands on the interface first reaches neither.
+// slot once, one on its skip control opens the skip dialog for that slot, a press that
+// lands on the interface first reaches neither, and the skip video deals one new contract.
 #include <string>
 
 #include "core/DailyMission.h"
 #include "platform/input/input.h"
 #include "platform/physics/colliders.h"
+#include "platform/services/ad_network.h"
+#include "rewards/AdsManager.h"
 #include "rewards/MissionsUI.h"
 #include "tests/menus/main_menu_fixture.h"
 
@@ -106,6 +108,36 @@ TEST_F(MainMenuMissionsTest, APressOverTheInterfaceReachesNoControl) {
     EXPECT_TRUE(Slot(0).m_CompleteTime.empty());
     EXPECT_FALSE(menu->m_SkipMissionPanel->ActiveSelf());
     EXPECT_EQ(board->m_MissionToSkip, -1);
+}
+
+TEST_F(MainMenuMissionsTest, TheSkipVideoDealsTheSlotOneNewContractWhateverIsPressedMeanwhile) {
+    AdsManager::RegisterTemplate();
+    engine::Object::Instantiate(AdsManager::kTemplateName);
+    services::AdNetwork::SetWatchSeconds(1.0);
+    world.Step();
+    const std::size_t shown = services::AdNetwork::ShownPlacements().size();
+    const engine::Vector2 skip = ScreenOf(MissionsUI::kSkipTag, 1);
+    TestInput::ClickAt(world, skip);
+    ASSERT_TRUE(Press("SkipMission"));
+    EXPECT_FALSE(menu->m_SkipMissionPanel->ActiveSelf());
+    // While the video plays its shade takes the board's presses, and a repeated skip call
+    // has no slot left to skip.
+    world.StepSeconds(0.3f);
+    TestInput::ClickAt(world, skip);
+    EXPECT_FALSE(menu->m_SkipMissionPanel->ActiveSelf());
+    menu->SkipMission();
+    EXPECT_EQ(Slot(1).m_CompleteAmount, 2.0f) << "nothing before the video has been watched";
+    world.StepSeconds(3.0f);
+    EXPECT_EQ(services::AdNetwork::ShownPlacements().size(), shown + 1);
+    EXPECT_EQ(services::AdNetwork::ShownPlacements().back(), "skipMission");
+    EXPECT_EQ(Slot(1).m_CompleteAmount, 0.0f) << "a new contract, from nothing";
+    ASSERT_TRUE(Slot(1).CurrentMission);
+    EXPECT_EQ(Slot(1).CurrentMission->m_Class, 1);
+    EXPECT_EQ(Slot(0).m_CompleteAmount, 5.0f) << "the other slots keep theirs";
+    // The next skip takes a video of its own: the one watched is spent.
+    Slot(1).m_CompleteAmount = 3;
+    world.StepSeconds(3.0f);
+    EXPECT_EQ(Slot(1).m_CompleteAmount, 3.0f);
 }
 
 }  // namespace
