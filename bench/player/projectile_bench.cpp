@@ -143,10 +143,15 @@ Thrower* Fight(int bursts) {
     return thrower;
 }
 
+// Out of line, so a profiler can count just the measured frames.
+[[gnu::noinline]] void MeasuredFrame() {
+    engine::Runtime::Get().Frame(kFrame);
+}
+
 void Run(benchmark::State& state, int bursts) {
     Fight(bursts);
     Frames(240);  // the effects of earlier bursts reach their steady count
-    for (auto _ : state) engine::Runtime::Get().Frame(kFrame);
+    for (auto _ : state) MeasuredFrame();
     Thrower* t = engine::Object::FindObjectOfType<Thrower>();
     state.counters["grenades"] = Thrower::Alive(t->grenades);
     state.counters["missiles"] = Thrower::Alive(t->missiles);

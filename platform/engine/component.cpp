@@ -9,6 +9,11 @@
 
 namespace engine {
 
+int KindOf(const std::type_info& kind) {
+    static std::unordered_map<std::type_index, int> kinds;
+    return kinds.try_emplace(std::type_index(kind), static_cast<int>(kinds.size())).first->second;
+}
+
 Transform& Component::transform() const {
     return m_GameObject->transform();
 }

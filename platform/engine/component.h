@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeindex>
 #include <typeinfo>
 #include <unordered_map>
 #include <vector>
@@ -20,6 +22,9 @@ class Collider;
 struct Collision;
 class CloneMap;
 
+// A small number per component class, given the first time a component of it is asked.
+int KindOf(const std::type_info& kind);
+
 class Component {
 public:
     Component() = default;
@@ -29,6 +34,11 @@ public:
     GameObject& gameObject() const { return *m_GameObject; }
     Transform& transform() const;
     uint64_t Id() const { return m_Id; }
+    // The number of this component's class (see KindOf).
+    int Kind() const {
+        if (m_Kind < 0) m_Kind = KindOf(typeid(*this));
+        return m_Kind;
+    }
 
     bool Enabled() const { return m_Enabled; }
     void SetEnabled(bool enabled);
@@ -97,6 +107,7 @@ private:
     GameObject* m_GameObject = nullptr;
     mutable const MethodTable* m_Methods = nullptr;
     uint64_t m_Id = 0;
+    mutable int m_Kind = -1;
     std::vector<uint32_t> m_Invokes;  // pending timed-call slots
     bool m_Enabled = true;
     bool m_Awoken = false;
@@ -108,15 +119,21 @@ private:
 };
 
 // The component as a T, or null. Objects hold components of a few dozen kinds and are
-// searched by type many times a frame; a failed cast walks the whole class tree, so whether
-// a kind is a T is kept, and only matches are cast.
+// searched by type many times a frame; a failed cast walks the whole class tree and a hash
+// lookup per component adds up over a scene, so each component keeps its kind's number and
+// whether a kind is a T sits in a flat table.
 template <class T>
 T* ComponentAs(Component* c) {
-    static std::unordered_map<const std::type_info*, bool> kinds;
-    const std::type_info* kind = &typeid(*c);
-    auto [it, added] = kinds.try_emplace(kind, false);
-    if (added) it->second = dynamic_cast<T*>(c) != nullptr;
-    return it->second ? dynamic_cast<T*>(c) : nullptr;
+    static std::vector<int8_t> isT;  // per kind: 0 unknown, 1 a T, 2 not
+    const int kind = c->Kind();
+    if (static_cast<size_t>(kind) >= isT.size()) isT.resize(static_cast<size_t>(kind) + 1, 0);
+    int8_t& known = isT[static_cast<size_t>(kind)];
+    if (known == 0) known = dynamic_cast<T*>(c) ? 1 : 2;
+    if (known != 1) return nullptr;
+    if constexpr (std::is_base_of_v<Component, T>)
+        return static_cast<T*>(c);
+    else
+        return dynamic_cast<T*>(c);
 }
 
 }  // namespace engine

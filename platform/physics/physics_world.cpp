@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 
 namespace physics {
 
@@ -782,6 +783,33 @@ struct ShapeContacts : btCollisionWorld::ContactResultCallback {
 
 }  // namespace
 
+namespace {
+
+// Whether a sphere touches a box or a sphere, exactly; nullopt for shapes left to Bullet.
+std::optional<bool> SphereTouches(const btCollisionShape* shape, const btTransform& t,
+                                  const btVector3& center, float radius) {
+    if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
+        auto* compound = static_cast<const btCompoundShape*>(shape);
+        if (compound->getNumChildShapes() != 1) return std::nullopt;
+        return SphereTouches(compound->getChildShape(0), t * compound->getChildTransform(0), center,
+                             radius);
+    }
+    if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+        const btVector3 half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+        const btVector3 local = t.invXform(center);
+        btVector3 nearest = local;
+        for (int i = 0; i < 3; ++i) nearest[i] = std::clamp(local[i], -half[i], half[i]);
+        return (local - nearest).length2() <= radius * radius;
+    }
+    if (shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+        const float reach = radius + static_cast<const btSphereShape*>(shape)->getRadius();
+        return (center - t.getOrigin()).length2() <= reach * reach;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 std::vector<BodyId> PhysicsWorld::OverlapSphere(const btVector3& center, float radius,
                                                 uint32_t layerMask, TriggerQuery triggers) const {
     std::vector<BodyId> ids;
@@ -801,7 +829,35 @@ std::vector<BodyId> PhysicsWorld::OverlapSphere(const btVector3& center, float r
         if ((layerMask & (1u << b->layer)) == 0) return false;
         return wantTriggers || !b->trigger;
     };
-    m_World->contactTest(&probe, cb);
+    // Explosions ask this many times a frame: boxes and spheres (hit boxes, map blocks) are
+    // tested exactly here, only other shapes go through Bullet's contact test.
+    struct Candidates : btBroadphaseAabbCallback {
+        ShapeContacts* cb = nullptr;
+        const btCollisionWorld* world = nullptr;
+        btCollisionObject* probe = nullptr;
+        btVector3 center;
+        float radius = 0;
+        bool process(const btBroadphaseProxy* proxy) override {
+            auto* p = const_cast<btBroadphaseProxy*>(proxy);
+            if (!cb->needsCollision(p)) return true;
+            auto* o = static_cast<btCollisionObject*>(p->m_clientObject);
+            const auto touches =
+                SphereTouches(o->getCollisionShape(), o->getWorldTransform(), center, radius);
+            if (!touches)
+                const_cast<btCollisionWorld*>(world)->contactPairTest(probe, o, *cb);
+            else if (*touches &&
+                     std::find(cb->found.begin(), cb->found.end(), o) == cb->found.end())
+                cb->found.push_back(o);
+            return true;
+        }
+    } candidates;
+    candidates.cb = &cb;
+    candidates.world = m_World.get();
+    candidates.probe = &probe;
+    candidates.center = center;
+    candidates.radius = radius;
+    const btVector3 reach(radius, radius, radius);
+    m_Broadphase->aabbTest(center - reach, center + reach, candidates);
     for (auto* o : cb.found) ids.push_back(static_cast<const Body*>(o->getUserPointer())->id);
     std::sort(ids.begin(), ids.end());
     return ids;

@@ -169,6 +169,55 @@ TEST(PhysicsWorldOverlap, SphereFindsTouchingBodiesInCreationOrder) {
     EXPECT_TRUE(w.OverlapSphere({0, 0, 0}, 2).empty());
 }
 
+// Explosions rely on the reach being exact for each shape: a body just inside the radius
+// counts, one just outside does not.
+TEST(PhysicsWorldOverlap, SphereReachIsExactForEachShape) {
+    struct Case {
+        const char* what;
+        ShapeDesc shape;
+        btQuaternion rot;
+        btVector3 probe;  // the sphere's centre, radius 1; the body sits at the origin
+        bool touches;
+    };
+    ShapeDesc box;
+    box.halfExtents = {1, 1, 1};
+    ShapeDesc offset = box;
+    offset.center = {0, 2, 0};
+    ShapeDesc ball;
+    ball.type = ShapeType::Sphere;
+    ball.radius = 0.5f;
+    ShapeDesc capsule;
+    capsule.type = ShapeType::Capsule;
+    capsule.radius = 0.5f;
+    capsule.height = 3;
+    const btQuaternion none = btQuaternion::getIdentity();
+    const btQuaternion turned(btVector3(0, 1, 0), SIMD_PI / 4);  // a corner points along x
+    const float corner = std::sqrt(2.0f);
+    const Case cases[] = {
+        {"box face, inside", box, none, {1.99f, 0, 0}, true},
+        {"box face, outside", box, none, {2.01f, 0, 0}, false},
+        {"box corner, inside", box, none, {1.55f, 1.55f, 0}, true},
+        {"box corner, outside", box, none, {1.75f, 1.75f, 0}, false},
+        {"turned box, inside", box, turned, {corner + 0.99f, 0, 0}, true},
+        {"turned box, outside", box, turned, {corner + 1.01f, 0, 0}, false},
+        {"offset box, inside", offset, none, {0, 3.99f, 0}, true},
+        {"offset box, outside its centre", offset, none, {0, -0.5f, 0}, false},
+        {"sphere, inside", ball, none, {0, 0, 1.49f}, true},
+        {"sphere, outside", ball, none, {0, 0, 1.51f}, false},
+        {"capsule end, inside", capsule, none, {0, 2.49f, 0}, true},
+        {"capsule end, outside", capsule, none, {0, 2.55f, 0}, false},
+    };
+    for (const Case& c : cases) {
+        PhysicsWorld w;
+        BodyDesc d;
+        d.shape = c.shape;
+        d.transform = btTransform(c.rot, btVector3(0, 0, 0));
+        const BodyId id = w.Create(d);
+        const auto found = w.OverlapSphere(c.probe, 1);
+        EXPECT_EQ(found == std::vector<BodyId>{id}, c.touches) << c.what;
+    }
+}
+
 // ---- character --------------------------------------------------------------------
 
 TEST(PhysicsWorldCharacter, StopsAtAWallAndSlidesAlongIt) {
