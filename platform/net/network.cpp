@@ -248,9 +248,19 @@ bool NetworkView::RPCValues(const std::string& name, RpcTarget target, ValueList
 
 bool NetworkView::Dispatch(const std::string& name, const ValueList& args,
                            const MessageInfo& info) {
-    std::vector<ValueType> types = TypesOf(args);
+    // Calls arrive by the thousand a second: no lists are built here. Components a handler
+    // adds are not called; by index, as a handler may add some.
+    auto sameTypes = [&args](const std::vector<ValueType>& types) {
+        if (types.size() != args.size()) return false;
+        for (size_t i = 0; i < types.size(); ++i)
+            if (args[i].Type() != types[i]) return false;
+        return true;
+    };
     bool matched = false, refused = false;
-    for (NetworkBehaviour* b : gameObject().GetComponents<NetworkBehaviour>()) {
+    const auto& components = gameObject().Components();
+    for (size_t i = 0, n = components.size(); i < n && i < components.size(); ++i) {
+        auto* b = engine::ComponentAs<NetworkBehaviour>(components[i].get());
+        if (!b || b->IsDestroyed()) continue;
         const RpcTable& table = b->Rpcs();
         const auto* handlers = table.Find(name);
         if (!handlers) continue;
@@ -259,7 +269,7 @@ bool NetworkView::Dispatch(const std::string& name, const ValueList& args,
             continue;
         }
         for (const auto& h : *handlers) {
-            if (h.types != types) continue;
+            if (!sameTypes(h.types)) continue;
             matched = true;
             try {
                 h.invoke(*b, args, info);
