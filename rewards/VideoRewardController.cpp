@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "core/GameProps.h"
@@ -16,6 +17,7 @@
 #include "platform/engine/random.h"
 #include "platform/script/events.h"
 #include "platform/services/analytics.h"
+#include "platform/store/prefs.h"
 #include "platform/ui/selectable.h"
 #include "rewards/IAP.h"
 
@@ -77,6 +79,35 @@ AdsManager* Ads() {
     return AdsManager::m_Instance;
 }
 
+// The prize on the reward panel is saved while it waits for its claim, so a game killed
+// before the claim pays it on the next run; the claim's own save forgets it.
+void KeepShownPrize(const VideoRewardController::Prize& prize) {
+    store::Prefs::SetString(VideoRewardController::kUnclaimedPrizeKey,
+                            nlohmann::json{{"amount", prize.amount}, {"gem", prize.isGem}}.dump());
+    store::Prefs::Save();
+}
+
+void ForgetShownPrize() {
+    store::Prefs::DeleteKey(VideoRewardController::kUnclaimedPrizeKey);
+}
+
+// What an earlier run left on its reward panel, or nothing; an unreadable or out-of-range
+// entry is dropped with a warning.
+std::optional<VideoRewardController::Prize> LeftPrize() {
+    const std::string text = store::Prefs::GetString(VideoRewardController::kUnclaimedPrizeKey, "");
+    if (text.empty()) return std::nullopt;
+    const nlohmann::json e = nlohmann::json::parse(text, nullptr, false);
+    const bool reads = e.is_object() && e.contains("amount") && e["amount"].is_number_integer() &&
+                       e.contains("gem") && e["gem"].is_boolean();
+    const long long amount = reads ? e["amount"].get<long long>() : 0;
+    if (!reads || amount <= 0 || amount > VideoRewardController::kMaxKeptPrize) {
+        engine::Log::Warning("An unclaimed video prize does not read; dropped: " + text);
+        ForgetShownPrize();
+        return std::nullopt;
+    }
+    return VideoRewardController::Prize{static_cast<int>(amount), e["gem"].get<bool>()};
+}
+
 }  // namespace
 
 void VideoRewardController::BindMethods(engine::MethodTable& t) {
@@ -85,13 +116,26 @@ void VideoRewardController::BindMethods(engine::MethodTable& t) {
 
 void VideoRewardController::Awake() {
     Claim(this);
+    // A prize the last run showed and never paid (it was killed before the claim).
+    if (!IC::m_PlayerData) return;
+    if (const auto left = LeftPrize()) {
+        engine::Log::Info("Paying the video prize a closed game left unclaimed");
+        ForgetShownPrize();
+        PayPrize(*left);
+    }
 }
 
 void VideoRewardController::OnDestroy() {
     Release(this);
     // The scene is going with a prize still on the panel: it is the player's all the same.
-    if (m_Shown) PayPrize(*m_Shown);
+    // What the panel shows: a doubling that has not come back yet is paid on its own when it
+    // does.
+    if (m_Shown) {
+        ForgetShownPrize();
+        PayPrize(m_OnPanel ? *m_OnPanel : *m_Shown);
+    }
     m_Shown.reset();
+    m_OnPanel.reset();
 }
 
 VideoAds* VideoRewardController::Counter(EVideoAdZones zone) {
@@ -132,6 +176,8 @@ void VideoRewardController::ShowDialog(bool watched, EVideoAdZones _Zone) {
             const Prize shown{m_IsDoubled ? m_Shown->amount * 2 : m_Shown->amount, m_Shown->isGem};
             Show(shown.isGem ? m_RewardGem : m_RewardCoin, true);
             SetText(shown.isGem ? m_RewardGemText : m_RewardCoinText, std::to_string(shown.amount));
+            m_OnPanel = shown;
+            KeepShownPrize(shown);
         }
         services::Analytics::LogEvent("Ads", m_IsDoubled ? "doubleReward" : ToString(_Zone), 1);
         Show(m_Panels[kReward], true);
@@ -234,6 +280,8 @@ void VideoRewardController::GetCoins() {
     if (SoundManager* s = SoundManager::Instance) s->PlayBuySound();
     const Prize prize = GetPrize();
     m_Shown.reset();
+    m_OnPanel.reset();
+    ForgetShownPrize();
     PayPrize(prize);
     m_IsDoubled = false;
     if (ui::Selectable* b =

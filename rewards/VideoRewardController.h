@@ -4,6 +4,7 @@
 // other zones' rewards to their owners, and pays offer-wall credits.
 #include <array>
 #include <functional>
+#include <optional>
 
 #include "core/SceneSingleton.h"
 #include "platform/engine/engine.h"
@@ -22,6 +23,9 @@ public:
 
     static inline VideoRewardController*& m_Instance = s_Instance;
     static constexpr int kOffer = 0, kReward = 1, kWaiting = 2, kFailure = 3;
+    // Where the prize on the reward panel waits for its claim, and the most it may hold.
+    static constexpr const char* kUnclaimedPrizeKey = "UnclaimedVideoPrize";
+    static constexpr int kMaxKeptPrize = 1000000;
 
     // The four panels in their order: offer, reward, waiting, failure.
     std::array<ObjectRef, 4> m_Panels;
@@ -85,4 +89,5 @@ private:
     void SetPanels(bool offer, bool reward, bool waiting, bool failure);
     Prize m_Preview;
     std::optional<Prize> m_Shown;
+    std::optional<Prize> m_OnPanel;  // the amount shown, doubled once the doubling is back
 };

@@ -3,6 +3,7 @@
 // credits.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -348,6 +349,74 @@ TEST_F(AdsTest, UnclaimedPrizeIsPaidWhenTheSceneGoesAndADoublingStillLands) {
     Watch();
     EXPECT_EQ(IC::CoinBalance, 100);
     EXPECT_EQ(IC::m_PlayerData->m_VideoAdMainMenu->m_Count, 1);
+}
+
+// The game is killed with a prize on the reward panel: no claim, no scene change. The next run
+// pays what the panel showed, once.
+TEST_F(AdsTest, APrizeOnThePanelOfAKilledGameIsPaidOnceOnTheNextRun) {
+    namespace fs = std::filesystem;
+    store::Prefs::Open(world.DataDir());
+    IC::Save();
+    const fs::path prefs = fs::path(world.DataDir()) / store::Prefs::kFileName;
+    // The data as a kill at this moment leaves it.
+    const auto killNow = [&](const char* name) {
+        const fs::path copy = fs::path(world.DataDir()) / name;
+        fs::copy_file(prefs, copy, fs::copy_options::overwrite_existing);
+        return copy;
+    };
+    const auto newRun = [&](const fs::path& killed) {
+        engine::Runtime::Get().Reset();
+        if (!killed.empty()) fs::copy_file(killed, prefs, fs::copy_options::overwrite_existing);
+        store::Prefs::Open(world.DataDir());
+        IC::Load();
+        engine::SceneManager::Register(
+            "MainMenu", [] { rewards::BuildVideoRewardDialog(uilayout::MakeCanvas("Canvas")); });
+        engine::Runtime::Get().LoadSceneNow("MainMenu");
+        world.Step();
+        return IC::CoinBalance;
+    };
+    const auto watchMainMenu = [&] {
+        IC::m_PlayerData->m_VideoAdMainMenu = VideoAds{0, ""};  // coins, not the gem video
+        D().ShowDialog(false, Zone::mainMenu);
+        D().WatchVideo();
+        Watch();
+    };
+    const int before = IC::CoinBalance;
+
+    watchMainMenu();
+    ASSERT_TRUE(Open(Dialog::kReward));
+    const fs::path panelUp = killNow("panel-up.json");
+    D().GetCoins();
+    watchMainMenu();
+    D().DoubleReward();
+    world.Step();
+    const fs::path doubling = killNow("doubling.json");
+    Watch();
+    ASSERT_EQ(Text(D().m_RewardCoinText), "100");
+    const fs::path doubled = killNow("doubled.json");
+
+    EXPECT_EQ(newRun(panelUp), before + 50) << "the shown prize, paid on start";
+    EXPECT_EQ(newRun({}), before + 50) << "once";
+    EXPECT_FALSE(store::Prefs::HasKey(Dialog::kUnclaimedPrizeKey));
+    EXPECT_EQ(newRun(doubling), before + 50 + 50) << "the doubling never came back";
+    EXPECT_EQ(newRun(doubled), before + 50 + 100) << "the doubled prize was up";
+}
+
+TEST_F(AdsTest, AClaimedOrUnreadableLeftPrizePaysNothing) {
+    const int before = IC::CoinBalance;
+    WatchAndClaim(Zone::mainMenu);
+    EXPECT_EQ(IC::CoinBalance, before + 50);
+    EXPECT_FALSE(store::Prefs::HasKey(Dialog::kUnclaimedPrizeKey));
+    for (const char* left :
+         {"{", R"({"amount":-5,"gem":false})", R"({"amount":99999999,"gem":true})",
+          R"({"amount":"7","gem":false})"}) {
+        store::Prefs::SetString(Dialog::kUnclaimedPrizeKey, left);
+        engine::SceneManager::LoadScene("Shop");
+        world.Step(2);
+        EXPECT_EQ(IC::CoinBalance, before + 50) << left;
+        EXPECT_EQ(IC::GemBalance, 0) << left;
+        EXPECT_FALSE(store::Prefs::HasKey(Dialog::kUnclaimedPrizeKey)) << left;
+    }
 }
 
 // --- offer wall -----------------------------------------------------------------------------

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/store/prefs.h"
+#include "rewards/VideoRewardController.h"
 #include "tests/wholegame/account_record.h"
 #include "tests/wholegame/launcher.h"
 #include "tests/wholegame/match_run.h"
@@ -121,6 +123,50 @@ TEST_F(VideoZones, TheStoreTheChestAndTheReturnFromAMatchEachPayTheirVideoOnce) 
     ASSERT_TRUE(p.m_VideoAdMainMenu);
     EXPECT_EQ(p.m_VideoAdMainMenu->m_Count, 1);
     EXPECT_EQ(p.m_VideoAdShopMenu.value_or(VideoAds{}).m_Count, 0) << "counted in no window";
+}
+
+// Killed with the loot store's prize on its panel, before the claim: the next run pays that
+// prize as it starts, once.
+TEST_F(VideoZones, APrizeLeftOnThePanelByAKillIsPaidOnceOnTheNextRun) {
+    std::string route = Route([](const std::string&) { return ""; });
+    route = route.substr(0, route.find("press IAPFreeCoin\n")) +
+            "press IAPFreeCoin\n"
+            "wait seconds 0.5\n"
+            "press WatchVideo\n"
+            "wait event video zone=iAP 15\n"
+            "wait seconds 30\n";
+    const int c = launcher.AddClient(ClientSpec::Guest(route, kSeed));
+    // Killed as soon as the shown prize is on disk (the store replaces its file whole).
+    const std::string prefs = launcher.Client(c).dataDir + "/" + store::Prefs::kFileName;
+    bool killed = false;
+    launcher.Run(kLimit, [&] {
+        if (killed) return;
+        std::ifstream in(prefs);
+        const std::string text((std::istreambuf_iterator<char>(in)), {});
+        if (text.find(VideoRewardController::kUnclaimedPrizeKey) == std::string::npos) return;
+        launcher.KillClient(c);
+        killed = true;
+    });
+    ASSERT_TRUE(killed) << launcher.Report();
+    EXPECT_TRUE(launcher.Client(c).Of("reward").empty()) << "not claimed";
+
+    const auto rerun = [&]() -> const ClientResult& {
+        std::ofstream(launcher.Client(c).scriptPath, std::ios::trunc)
+            << "wait scene MainMenu 30\nwait seconds 2\nquit 0\n";
+        launcher.Run(kLimit);
+        return launcher.Client(c);
+    };
+    const ClientResult& again = rerun();
+    ASSERT_EQ(again.exitCode, 0) << launcher.Report();
+    ASSERT_EQ(again.Of("reward").size(), 1u) << again.log;
+    EXPECT_EQ(again.Of("reward")[0]["coins"], kCoinPrize);
+    const ClientResult& third = rerun();
+    ASSERT_EQ(third.exitCode, 0) << launcher.Report();
+    EXPECT_TRUE(third.Of("reward").empty()) << "paid once";
+    const auto saved = wholegame::ReadSaved(third);
+    ASSERT_TRUE(saved.profile);
+    // The box and key took all of the new player's money.
+    EXPECT_EQ(saved.profile->m_CoinsCount, kCoinPrize);
 }
 
 // The offers as drawn at both sizes, in VIDEO_SHOTS when set (else the run's folder, kept
