@@ -10,6 +10,7 @@
 #include "core/ProcessReset.h"
 #include "core/SoundManager.h"
 #include "core/TimeBaseItemsController.h"
+#include "core/UsersController.h"
 #include "menus/CoinGemInfo.h"
 #include "platform/engine/log.h"
 #include "platform/script/events.h"
@@ -190,6 +191,8 @@ void MissionsController::PayClaim(int slot) {
                m.m_RewardAmount);
     d->m_CompleteTime = m_Time;
     InventoryController::Save();
+    // A signed-in player's balance comes back from the account at the next import.
+    if (UsersController* users = UsersController::_Instance) users->UpdateUserStats();
     if (SoundManager* s = SoundManager::Instance) s->PlayBuySound();
     for (CoinGemInfo* info : engine::Object::FindObjectsOfType<CoinGemInfo>()) info->Blink();
     Redraw();

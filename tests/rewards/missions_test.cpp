@@ -11,6 +11,7 @@
 #include "core/InventoryController.h"
 #include "core/SoundManager.h"
 #include "core/UiLayout.h"
+#include "core/UsersController.h"
 #include "menus/CoinGemInfo.h"
 #include "menus/MenuWidgets.h"
 #include "platform/anim/animator.h"
@@ -299,6 +300,13 @@ TEST_F(MissionsTest, AClaimPaysTheRewardOnceAndStampsTheServerTime) {
     CoinGemInfo* balance = menus::BuildCoinGemInfo(uilayout::MakeCanvas("Canvas"), {-10, -10});
     auto* blink = balance->gameObject().GetComponent<anim::Animator>();
     ASSERT_FALSE(blink->GetBool("Blink"));
+    // Signed in: each payment goes to the account too.
+    fake.Route("POST", "/api/QV_UpdateUser").Respond(200, "");
+    UsersController::RegisterTemplate();
+    engine::Object::Instantiate(UsersController::kTemplateName)
+        ->GetComponent<UsersController>()
+        ->m_FBID = "alice";
+    store::Prefs::SetString(UsersController::kFBIDKey, "alice");
 
     Missions().TakeReward(0);
     Missions().TakeReward(0);
@@ -316,6 +324,8 @@ TEST_F(MissionsTest, AClaimPaysTheRewardOnceAndStampsTheServerTime) {
     EXPECT_EQ(redraws, 2);
     EXPECT_NE(StoredProfile().find("\"m_CoinsCount\":" + std::to_string(coins + 40)),
               std::string::npos);
+    world.Step(3);
+    EXPECT_EQ(fake.CountOf("POST", "/api/QV_UpdateUser"), 2u) << "one account update a claim";
 }
 
 TEST_F(MissionsTest, AClaimBeforeTheFirstReadingWaitsForIt) {
