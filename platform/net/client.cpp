@@ -226,9 +226,18 @@ bool Client::Rpc(int viewId, const std::string& name, RpcTarget target, ValueLis
         DispatchLocalRpc(viewId, name, std::move(args));
         return true;
     }
-    if (!Post(Msg(MsgKind::Rpc, {I(viewId), name, I(int64_t(target)), args}))) return false;
+    // The arguments go into the message and, once it is encoded, on to the local call.
+    std::vector<Field> fields;
+    fields.reserve(4);
+    fields.emplace_back(I(viewId));
+    fields.emplace_back(name);
+    fields.emplace_back(I(int64_t(target)));
+    fields.emplace_back(std::move(args));  // not through a list, which could only copy
+    Message m = Msg(MsgKind::Rpc, std::move(fields));
+    if (!Post(m)) return false;
     // Calls to All run on the sender at once, before any echo could.
-    if (target != RpcTarget::MasterClient) DispatchLocalRpc(viewId, name, std::move(args));
+    if (target != RpcTarget::MasterClient)
+        DispatchLocalRpc(viewId, name, std::move(std::get<ValueList>(m.f[3])));
     return true;
 }
 
