@@ -177,24 +177,13 @@ TEST_F(AdsFlow, ABoostVideoWhoseOfferWentIsKeptThroughAKillAndPaidOnceOnTheNextV
         "wait seconds 30\n");
     spec.args = {"--ads", "watch=1"};
     const int c = launcher.AddClient(spec);
-    // Killed as soon as the kept reward is on disk (the store replaces its file whole).
-    const std::string prefs = launcher.Client(c).dataDir + "/" + store::Prefs::kFileName;
-    bool killed = false;
-    launcher.Run(kLimit, [&] {
-        if (killed) return;
-        std::ifstream in(prefs);
-        const std::string text((std::istreambuf_iterator<char>(in)), {});
-        if (text.find(AdsManager::kKeptRewardsKey) == std::string::npos) return;
-        launcher.KillClient(c);
-        killed = true;
-    });
-    ASSERT_TRUE(killed) << launcher.Report();
+    // Killed as soon as the kept reward is on disk.
+    ASSERT_TRUE(launcher.RunUntilSavedThenKill(c, AdsManager::kKeptRewardsKey, kLimit))
+        << launcher.Report();
     EXPECT_TRUE(launcher.Client(c).Of("boost").empty());
 
     const auto rerun = [&](const std::string& script) -> const ClientResult& {
-        std::ofstream(launcher.Client(c).scriptPath, std::ios::trunc) << script;
-        launcher.Run(kLimit);
-        return launcher.Client(c);
+        return launcher.Rerun(c, script, kLimit);
     };
     // Started again on the same data: the offer takes the kept reward as it opens, once.
     const ClientResult& again =

@@ -148,6 +148,25 @@ void Launcher::KillClient(int i) {
     if (i >= 0 && static_cast<std::size_t>(i) < m_Clients.size()) Kill(m_Clients[i]);
 }
 
+bool Launcher::RunUntilSavedThenKill(int i, const std::string& key,
+                                     std::chrono::duration<double> limit) {
+    const std::string prefs = Client(i).dataDir + "/" + store::Prefs::kFileName;
+    bool killed = false;
+    Run(limit, [&] {
+        if (killed || ReadFile(prefs).find(key) == std::string::npos) return;
+        KillClient(i);
+        killed = true;
+    });
+    return killed;
+}
+
+const ClientResult& Launcher::Rerun(int i, const std::string& script,
+                                    std::chrono::duration<double> limit) {
+    std::ofstream(Client(i).scriptPath, std::ios::trunc) << script;
+    Run(limit);
+    return Client(i);
+}
+
 std::pair<int, std::string> Launcher::RunToEnd(const std::vector<std::string>& args) {
     const std::string log = m_Root + "/command.out";
     Proc p = Spawn(args, log);

@@ -73,6 +73,13 @@ public:
     // Kills client i at once (SIGKILL), as a crash or a power cut would: Run then reports it
     // without an exit code. For a `poll` hook.
     void KillClient(int i);
+    // Runs the clients until `key` is in client i's saved preferences, then kills it there:
+    // the data a crash right after that save leaves (the store replaces its file whole).
+    // False when the key never came within `limit`.
+    bool RunUntilSavedThenKill(int i, const std::string& key, std::chrono::duration<double> limit);
+    // Client i's script replaced, and the clients run again on the same data.
+    const ClientResult& Rerun(int i, const std::string& script,
+                              std::chrono::duration<double> limit);
     const ClientResult& Client(int i) const { return m_Results.at(i); }
     // The events client i has logged so far, while it runs.
     std::vector<nlohmann::json> EventsSoFar(int i) const;

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/store/prefs.h"
 #include "rewards/VideoRewardController.h"
 #include "tests/wholegame/account_record.h"
 #include "tests/wholegame/launcher.h"
@@ -136,25 +135,14 @@ TEST_F(VideoZones, APrizeLeftOnThePanelByAKillIsPaidOnceOnTheNextRun) {
             "wait event video zone=iAP 15\n"
             "wait seconds 30\n";
     const int c = launcher.AddClient(ClientSpec::Guest(route, kSeed));
-    // Killed as soon as the shown prize is on disk (the store replaces its file whole).
-    const std::string prefs = launcher.Client(c).dataDir + "/" + store::Prefs::kFileName;
-    bool killed = false;
-    launcher.Run(kLimit, [&] {
-        if (killed) return;
-        std::ifstream in(prefs);
-        const std::string text((std::istreambuf_iterator<char>(in)), {});
-        if (text.find(VideoRewardController::kUnclaimedPrizeKey) == std::string::npos) return;
-        launcher.KillClient(c);
-        killed = true;
-    });
-    ASSERT_TRUE(killed) << launcher.Report();
+    // Killed as soon as the shown prize is on disk.
+    ASSERT_TRUE(
+        launcher.RunUntilSavedThenKill(c, VideoRewardController::kUnclaimedPrizeKey, kLimit))
+        << launcher.Report();
     EXPECT_TRUE(launcher.Client(c).Of("reward").empty()) << "not claimed";
 
     const auto rerun = [&]() -> const ClientResult& {
-        std::ofstream(launcher.Client(c).scriptPath, std::ios::trunc)
-            << "wait scene MainMenu 30\nwait seconds 2\nquit 0\n";
-        launcher.Run(kLimit);
-        return launcher.Client(c);
+        return launcher.Rerun(c, "wait scene MainMenu 30\nwait seconds 2\nquit 0\n", kLimit);
     };
     const ClientResult& again = rerun();
     ASSERT_EQ(again.exitCode, 0) << launcher.Report();
