@@ -147,8 +147,8 @@ void Stage(LootController& loot) {
 
 IAP* BuildStorePanel(GameObject* canvas) {
     GameObject* root = UiObject(IAP::kObjectName, canvas);
-    Rect(root).anchorMin = {0, 0};
-    Rect(root).anchorMax = {1, 1};
+    // Exactly the screen: the counter is placed from its top-right corner.
+    Rect(root).Stretch();
     auto* iap = root->AddComponent<IAP>();
     Ref<IAP> ref(iap);
     GameObject* panel = Panel("Panel", root, {0, 0, 0, 0.7f});
@@ -161,8 +161,7 @@ IAP* BuildStorePanel(GameObject* canvas) {
                                    {200, 56}, Call(ref, [tab](IAP& s) { s.ChangeTab(tab); }));
         iap->m_TabButtons[tab] = &b->gameObject();
         GameObject* page = UiObject(tab == IAP::kBoxPage ? "Boxes" : "Keys", window);
-        Rect(page).anchorMin = {0, 0};
-        Rect(page).anchorMax = {1, 1};
+        Rect(page).Stretch();
         for (int k = 0; k < 3; ++k) {
             const bool key = tab == IAP::kKeyPage;
             GameObject* offer = Box(kRarity[k], page, {-270.0f + k * 270, -10}, {240, 200});
@@ -197,16 +196,14 @@ IAP* BuildStorePanel(GameObject* canvas) {
 
 LootInfo* BuildLootInfo(GameObject* canvas) {
     GameObject* root = UiObject("LootInfo", canvas);
-    Rect(root).anchorMin = {0, 0};
-    Rect(root).anchorMax = {1, 1};
+    Rect(root).Stretch();
     auto* info = root->AddComponent<LootInfo>();
     Ref<LootInfo> ref(info);
     GameObject* panel = Panel("InfoPanel", root, {0, 0, 0, 0.6f});
     GameObject* window = Window("Window", panel, {620, 420});
     for (int k = 0; k < 3; ++k) {
         GameObject* page = UiObject(kRarity[k], window);
-        Rect(page).anchorMin = {0, 0};
-        Rect(page).anchorMax = {1, 1};
+        Rect(page).Stretch();
         Label("Title", page, std::string(kRarity[k]) + " loot", 34, {0, 160}, {500, 50});
         Label("Boxes", page, "Boxes held / price (coins)", 22, {-110, 80}, {360, 40});
         Label("Keys", page, "Keys held / price (gems)", 22, {-110, 0}, {360, 40});

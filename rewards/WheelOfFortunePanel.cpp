@@ -123,9 +123,11 @@ WheelOfFortuneController* BuildWheelOfFortune(GameObject* camera, GameObject* ca
     wheel->m_SpinText = spin->transform().GetChild(0)->gameObject().GetComponent<ui::Text>();
     wheel->m_SpinText->text = "";
 
-    // The claim panel: the wheel close up, the prize once it stops, the claim.
-    GameObject* panel = Box("WheelClaimPanel", modalCanvas, {-250, -20}, {400, 500});
-    panel->AddComponent<ui::Image>()->color = kWindow;
+    // The claim panel: the wheel close up, the prize once it stops, the claim. It has no
+    // shade under it, so it is opaque and sits over the wheel and the figure, between the
+    // profile column and the spin button, where its edges cut no text of the menu.
+    GameObject* panel = Box("WheelClaimPanel", modalCanvas, {-24, -20}, {400, 500});
+    panel->AddComponent<ui::Image>()->color = {kWindow.r, kWindow.g, kWindow.b, 1};
     Label("Title", panel, "WHEEL OF FORTUNE", 28, {0, 222}, {380, 40}, kAccent);
     auto* view = Box("Wheel", panel, {0, 36}, {320, 320})->AddComponent<ui::RawImage>();
     view->texture = kTexture;

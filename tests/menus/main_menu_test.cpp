@@ -239,6 +239,29 @@ TEST_F(MainMenuTest, ASpinsClaimPanelShowsAloneAndTheOfferComesBackAfterTheClaim
     }
 }
 
+// The claim panel has no shade under it, so the menu beside and behind it must not read
+// through it, at either size.
+TEST_F(MainMenuTest, TheSpinsClaimPanelIsOneOpaqueDialogOverTheMenu) {
+    IC::m_PlayerData->m_LastFortunePlayedDate = "2026-12-25 10:00:00";
+    IC::m_PlayerData->m_HasPlayedTutorial = true;
+    IC::m_PlayerData->m_FreeLootOffer = 0;
+    OpenMenu();
+    world.StepSeconds(0.3f);
+    auto* wheel = engine::Object::FindObjectOfType<WheelOfFortuneController>();
+    ASSERT_NE(wheel, nullptr);
+    ASSERT_TRUE(Press("SpinWheel"));
+    world.StepSeconds(WheelOfFortuneController::kClaimUnlockSeconds + 0.2f);
+    const engine::GameObject& claim = wheel->m_ClaimButton->transform().Parent()->gameObject();
+    ASSERT_TRUE(claim.ActiveInHierarchy());
+    for (auto [w, h] : {std::pair{1280, 720}, std::pair{1920, 1080}}) {
+        SCOPED_TRACE(w);
+        engine::Application::SetScreenSize(w, h);
+        world.Step();
+        testlayout::ExpectOpaqueOnTop(claim);
+        testlayout::ExpectReadable(claim);
+    }
+}
+
 // The daily ladder's claim window and an offer come due together: the day's reward first.
 TEST_F(MainMenuTest, ALadderDayDueWithAnOfferShowsTheDayFirstThenTheOffer) {
     IC::m_PlayerData->m_FreeLootOffer = 0;

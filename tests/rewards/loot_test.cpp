@@ -9,6 +9,7 @@
 #include "core/SceneName.h"
 #include "core/TextParse.h"
 #include "core/UsersController.h"
+#include "menus/CoinGemInfo.h"
 #include "menus/GearSwitcher.h"
 #include "platform/anim/animator.h"
 #include "platform/audio/audio_source.h"
@@ -24,6 +25,7 @@
 #include "rewards/LootDropItem.h"
 #include "rewards/LootInfo.h"
 #include "rewards/LootScene.h"
+#include "tests/support/readable_layout.h"
 #include "tests/support/test_input.h"
 #include "tests/support/test_world.h"
 
@@ -219,6 +221,38 @@ TEST_F(LootTest, AShortBalanceOrAnUnknownRarityBuysAndSavesNothing) {
     EXPECT_EQ(IC::m_CommonBox + IC::m_CommonKey, 0);
     EXPECT_FALSE(store::Prefs::HasKey(IC::kSaveKey));
     EXPECT_EQ(Posts(), posts);
+}
+
+// The store brings its own coin-and-gem counter over its shade: it lies exactly on the
+// scene's, whole on the screen, so one set reads.
+TEST_F(LootTest, TheOpenStoreShowsOneWholeSetOfCountersAtBothSizes) {
+    IC::m_LootToOpen = 1;
+    OpenScene();
+    world.StepSeconds(0.6f);
+    ASSERT_TRUE(Press("ShowStore"));
+    const engine::GameObject& store = *engine::GameObject::Find(IAP::kObjectName);
+    ASSERT_TRUE(store.transform().GetChild(0)->gameObject().ActiveInHierarchy());
+    for (auto [w, h] : {std::pair{1280, 720}, std::pair{1920, 1080}}) {
+        SCOPED_TRACE(w);
+        engine::Application::SetScreenSize(w, h);
+        world.Step();
+        testlayout::ExpectReadable(store);
+        std::vector<engine::Rect> shown;
+        for (CoinGemInfo* c : engine::Object::FindObjectsOfType<CoinGemInfo>())
+            if (c->gameObject().ActiveInHierarchy())
+                shown.push_back(c->gameObject().GetComponent<ui::RectTransform>()->ScreenRect());
+        ASSERT_EQ(shown.size(), 2u) << "the scene's and the store's";
+        for (const engine::Rect& r : shown) {
+            EXPECT_GE(r.x, 0);
+            EXPECT_GE(r.y, 0);
+            EXPECT_LE(r.x + r.width, static_cast<float>(w));
+            EXPECT_LE(r.y + r.height, static_cast<float>(h));
+        }
+        EXPECT_NEAR(shown[0].x, shown[1].x, 0.5f);
+        EXPECT_NEAR(shown[0].y, shown[1].y, 0.5f);
+        EXPECT_NEAR(shown[0].width, shown[1].width, 0.5f);
+        EXPECT_NEAR(shown[0].height, shown[1].height, 0.5f);
+    }
 }
 
 TEST_F(LootTest, TheOpenButtonNeedsABoxAndAKeyOfThePagesRarity) {
