@@ -90,7 +90,8 @@ GameObject* Card(GameObject* column, MissionsUI* board, int slot) {
     GameObject* fill = Child(bar, "Fill", {0, 0, -0.006f});
     Slab(fill, {kBarWidth, 0.035f}, uilayout::kAccent);
     fill->SetActive(false);
-    Words(Child(face, "Description", {left, top, 0}), "", kLine, uilayout::kLight,
+    // A little smaller, so three lines (a long first line wraps) still clear the bar.
+    Words(Child(face, "Description", {left, top, 0}), "", kLine * 0.88f, uilayout::kLight,
           ui::TextAnchor::UpperLeft)
         ->wrapWidth = kCard.x - 2 * kMargin;
     // The coin a disc, the gem a turned square.

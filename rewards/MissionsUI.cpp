@@ -132,7 +132,8 @@ void MissionsUI::DrawSlot(int slot) {
         if (GameObject* bar = ChildAt(face, 0))
             if (auto* image = bar->GetComponent<ui::Image>()) image->SetFillAmount(done);
         Write(ChildAt(face, 1), progress);
-        Write(ChildAt(face, 2), Replace(m.m_Description, "//n", ""));
+        // One line here: the break becomes a space, so its two words do not run together.
+        Write(ChildAt(face, 2), Replace(m.m_Description, "//n", " "));
         Write(ChildAt(face, 3), std::to_string(m.m_RewardAmount), &color);
         Show(ChildAt(face, 4), coins);
         Show(ChildAt(face, 5), !coins);

@@ -109,6 +109,8 @@ WheelOfFortuneController* BuildWheelOfFortune(GameObject* camera, GameObject* ca
     rtt->targetTexture = kTexture;
     rtt->clearColor = {0.10f, 0.12f, 0.16f, 1};
     rtt->fieldOfView = 44;
+    // Only the wheel: the figure behind it is past the far plane.
+    rtt->farClip = 1.3f;
     rtt->SetEnabled(false);
     wheel->m_RTTCamera = rtt;
 

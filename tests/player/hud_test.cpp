@@ -405,7 +405,7 @@ TEST_F(Hud, OpeningThePausePanelRedrawsTheContractCards) {
     ASSERT_NE(hud.m_Missions.Get(), nullptr);
     GameObject* face = ChildOf(hud.m_Missions->m_Missions[0].Get(), 0);
     EXPECT_EQ(TextOf(ChildOf(face, 1)), "1/5") << "drawn when the HUD is set up";
-    EXPECT_EQ(TextOf(ChildOf(face, 2)), "Make 5headshots");
+    EXPECT_EQ(TextOf(ChildOf(face, 2)), "Make 5 headshots");
     // Counted while the board was not listening: the cards show it once the panel opens.
     (*Profile().m_DailyMission)[0].m_CompleteAmount = 3;
     EXPECT_EQ(TextOf(ChildOf(face, 1)), "1/5");

@@ -112,7 +112,7 @@ TEST_F(MissionsUITest, ARedrawFillsEachCardFromItsSlot) {
         float fill;
         bool coin;
     };
-    const Case cases[] = {{0, "0/1", "KillONE", 0.0f, true},
+    const Case cases[] = {{0, "0/1", "Kill ONE", 0.0f, true},
                           {1, "1/2.5", "Kill 3", 0.4f, false},
                           {2, "0/5", "Kill 5", 0.0f, true}};
     for (const Case& c : cases) {
