@@ -80,6 +80,27 @@ protected:
                 return l.text;
         return "";
     }
+    // A plain image over the middle of the canvas.
+    void AddCover(engine::Vector2 size) {
+        GameObject* cover = GameObject::Create("Cover");
+        cover->transform().SetParent(&canvas->transform(), false);
+        cover->AddComponent<ui::RectTransform>()->sizeDelta = size;
+        cover->AddComponent<ui::Image>();
+    }
+    using Failure = std::pair<const char*, const char*>;  // a script line, and why it fails
+    // Each line alone fails the script with its reason; `quits`: and asks the game to quit.
+    void ExpectEachFails(std::initializer_list<Failure> cases, bool quits) {
+        for (const auto& [line, why] : cases) {
+            engine::Log::ClearCaptured();
+            Start(line);
+            world.Step(2);
+            EXPECT_EQ(runner.ExitCode(), ScriptRunner::kExitFailed) << line;
+            EXPECT_NE(FailureLine().find(why), std::string::npos) << FailureLine();
+            if (quits) {
+                EXPECT_TRUE(engine::Application::IsQuitRequested());
+            }
+        }
+    }
 
     TestWorld world;
     GameObject* canvas = nullptr;
@@ -138,23 +159,15 @@ TEST_F(ScriptRunnerTest, PressClicksTheKthActiveInteractableElementByName) {
 TEST_F(ScriptRunnerTest, PressThatFindsNothingOrACoveredElementFailsWithCodeFour) {
     int clicks = 0;
     MakeButton("Play", {0, 0}, &clicks);
-    GameObject* cover = GameObject::Create("Cover");
-    cover->transform().SetParent(&canvas->transform(), false);
-    cover->AddComponent<ui::RectTransform>()->sizeDelta = {400, 400};
-    cover->AddComponent<ui::Image>();
-    const std::pair<const char*, const char*> cases[] = {
-        {"press Shop", "test.script:1 (press Shop): no active, interactable element named Shop"},
-        {"press Play#1", "named Play #1 (there are 1)"},
-        {"press Play", "Play is covered at its centre by Cover"},
-    };
-    for (const auto& [line, why] : cases) {
-        engine::Log::ClearCaptured();
-        Start(line);
-        world.Step(2);
-        EXPECT_EQ(runner.ExitCode(), ScriptRunner::kExitFailed) << line;
-        EXPECT_NE(FailureLine().find(why), std::string::npos) << FailureLine();
-        EXPECT_TRUE(engine::Application::IsQuitRequested());
-    }
+    AddCover({400, 400});
+    ExpectEachFails(
+        {
+            {"press Shop",
+             "test.script:1 (press Shop): no active, interactable element named Shop"},
+            {"press Play#1", "named Play #1 (there are 1)"},
+            {"press Play", "Play is covered at its centre by Cover"},
+        },
+        true);
     EXPECT_EQ(clicks, 0);
 }
 
@@ -201,23 +214,15 @@ TEST_F(ScriptRunnerTest, PressObjectFailsWhenTheObjectIsMissingOffScreenOrCovere
     GameObject* covered = GameObject::Create("2");
     covered->SetTag("Mission");
     covered->transform().SetPosition({0, 0, 5});
-    GameObject* cover = GameObject::Create("Cover");
-    cover->transform().SetParent(&canvas->transform(), false);
-    cover->AddComponent<ui::RectTransform>()->sizeDelta = {100, 100};
-    cover->AddComponent<ui::Image>();
-    const std::pair<const char*, const char*> cases[] = {
-        {"press-object Mission 0", "no active object 0 tagged Mission"},
-        {"press-object Skip 2", "no active object 2 tagged Skip"},
-        {"press-object Mission 1", "1 tagged Mission is not on the screen"},
-        {"press-object Mission 2", "2 tagged Mission is covered by Cover"},
-    };
-    for (const auto& [line, why] : cases) {
-        engine::Log::ClearCaptured();
-        Start(line);
-        world.Step(2);
-        EXPECT_EQ(runner.ExitCode(), ScriptRunner::kExitFailed) << line;
-        EXPECT_NE(FailureLine().find(why), std::string::npos) << FailureLine();
-    }
+    AddCover({100, 100});
+    ExpectEachFails(
+        {
+            {"press-object Mission 0", "no active object 0 tagged Mission"},
+            {"press-object Skip 2", "no active object 2 tagged Skip"},
+            {"press-object Mission 1", "1 tagged Mission is not on the screen"},
+            {"press-object Mission 2", "2 tagged Mission is covered by Cover"},
+        },
+        false);
     EXPECT_TRUE(probe->began.empty());
 }
 
